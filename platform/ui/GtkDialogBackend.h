@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/ui/DialogBackend.h"
+
+// Message boxes as GTK message dialogs run in their own modal loop.
+class GtkDialogBackend : public DialogBackend {
+ public:
+  void ShowBox(const AnsiString& text, const AnsiString& caption, int flags) override;
+};

@@ -1,0 +1,144 @@
+#include "platform/ui/TForm.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TControl.h"
+
+struct TForm::Signals {
+  static gboolean Delete(GtkWidget*, GdkEvent*, gpointer form) {
+    static_cast<TForm*>(form)->Close();
+    return TRUE;
+  }
+  static gboolean Draw(GtkWidget*, cairo_t*, gpointer data) {
+    auto* form = static_cast<TForm*>(data);
+    if (form->OnPaint) DispatchEvent([form] { form->OnPaint(form); });
+    return FALSE;
+  }
+  static void SizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    auto* form = static_cast<TForm*>(data);
+    if (allocation->width == form->lastWidth_ && allocation->height == form->lastHeight_) return;
+    form->lastWidth_ = allocation->width;
+    form->lastHeight_ = allocation->height;
+    if (form->OnResize) DispatchEvent([form] { form->OnResize(form); });
+  }
+  static void ScreenChanged(GdkScreen*, gpointer form) { static_cast<TForm*>(form)->PlaceOverWorkArea(); }
+  // Panels that change size change only the root window's _NET_WORKAREA.
+  static GdkFilterReturn RootProperty(GdkXEvent* xevent, GdkEvent*, gpointer form) {
+    const auto* event = static_cast<XEvent*>(xevent);
+    if (event->type == PropertyNotify &&
+        event->xproperty.atom == gdk_x11_get_xatom_by_name("_NET_WORKAREA"))
+      static_cast<TForm*>(form)->PlaceOverWorkArea();
+    return GDK_FILTER_CONTINUE;
+  }
+};
+
+TForm::TForm(TComponent* owner)
+    : TComponent(owner),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      clientArea_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)) {
+  g_object_ref_sink(window_);
+  gtk_container_add(GTK_CONTAINER(window_), clientArea_);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::Delete), this);
+  g_signal_connect(window_, "draw", G_CALLBACK(Signals::Draw), this);
+  g_signal_connect(window_, "size-allocate", G_CALLBACK(Signals::SizeAllocate), this);
+}
+
+TForm::~TForm() {
+  DestroyComponents();
+  if (GdkScreen* screen = gtk_widget_get_screen(window_)) {
+    g_signal_handlers_disconnect_by_data(screen, this);
+    if (GdkWindow* root = gdk_screen_get_root_window(screen))
+      gdk_window_remove_filter(root, Signals::RootProperty, this);
+  }
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+  if (Application && Application->MainForm == this) Application->MainForm = nullptr;
+}
+
+void TForm::BeforeDestruction() {
+  destroying_ = true;
+  if (OnDestroy) DispatchEvent([this] { OnDestroy(this); });
+}
+
+GtkWindow* TForm::Window() const { return GTK_WINDOW(window_); }
+
+void TForm::SetCaption(const AnsiString& caption) {
+  caption_ = caption;
+  gtk_window_set_title(GTK_WINDOW(window_), caption.c_str());
+}
+
+void TForm::Show() {
+  gtk_window_set_default_size(GTK_WINDOW(window_), Width, Height);
+  gtk_widget_show_all(clientArea_);
+  gtk_widget_realize(window_);
+  ApplyBorderIcons();
+  if (OnShow) DispatchEvent([this] { OnShow(this); });
+  gtk_widget_show(window_);
+  if (FillWorkArea) {
+    PlaceOverWorkArea();
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(Signals::ScreenChanged), this);
+    g_signal_connect(screen, "size-changed", G_CALLBACK(Signals::ScreenChanged), this);
+    GdkWindow* root = gdk_screen_get_root_window(screen);
+    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gdk_window_add_filter(root, Signals::RootProperty, this);
+  }
+}
+
+void TForm::Close() {
+  gtk_widget_hide(window_);
+  if (Application && Application->MainForm == this) Application->Terminate();
+}
+
+void TForm::ApplyBorderIcons() {
+  if (MaximizeButton) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  // With GDK_*_ALL the named bits are the ones taken away.
+  gdk_window_set_functions(gdkWindow, GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+  gdk_window_set_decorations(gdkWindow, GdkWMDecoration(GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE));
+}
+
+void TForm::PlaceOverWorkArea() {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  gtk_window_move(GTK_WINDOW(window_), area.x, area.y);
+  gtk_window_resize(GTK_WINDOW(window_), area.width, area.height);
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  activeControl_ = control;
+  // Focus moves only when it is elsewhere: a GTK focus change redraws the control, and a paint
+  // handler that set the focus anew every time would never let the window rest.
+  if (control && !destroying_ && gtk_window_get_focus(GTK_WINDOW(window_)) != control->Widget())
+    gtk_widget_grab_focus(control->Widget());
+}
+
+void TForm::InsertControl(TControl* control) {
+  controls_.push_back(control);
+  gtk_widget_set_can_focus(control->Widget(), TRUE);
+  gtk_box_pack_start(GTK_BOX(clientArea_), control->Widget(), FALSE, FALSE, 0);
+}
+
+void TForm::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  if (activeControl_ == control) activeControl_ = nullptr;
+  if (gtk_widget_get_parent(control->Widget()) == clientArea_)
+    gtk_container_remove(GTK_CONTAINER(clientArea_), control->Widget());
+}
+
+void TForm::Realign() {
+  for (TControl* control : controls_) {
+    const bool fill = control->Align() == alClient;
+    gtk_box_set_child_packing(GTK_BOX(clientArea_), control->Widget(), fill, fill, 0, GTK_PACK_START);
+    gtk_widget_queue_resize(control->Widget());
+  }
+}

@@ -1,0 +1,33 @@
+// The real executable in a copy of the sample course: its window, and closing it as a window
+// manager would.
+#include <gtest/gtest.h>
+
+#include "tests/support/CourseCopy.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/X11Windows.h"
+
+namespace {
+// Motif hints: with the "all" bit set, the bits named are the ones taken away.
+bool Allows(unsigned long hint, unsigned long bit) {
+  constexpr unsigned long kAll = 1ul;
+  return (hint & kAll) ? !(hint & bit) : (hint & bit) != 0;
+}
+constexpr unsigned long kFunctionMaximize = 1ul << 4;
+constexpr unsigned long kDecorationMaximize = 1ul << 6;
+}  // namespace
+
+TEST(Window, OffersNoMaximiseAndEndsWithExitCodeZeroWhenClosed) {
+  CourseCopy course(MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE);
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  X11Windows x11;
+  const Window window = x11.WaitForWindow("MaRuNe Chinese Level 1");
+  ASSERT_NE(window, 0u) << course.Folder().Read("host.log");
+
+  unsigned long functions = 0, decorations = 0;
+  ASSERT_TRUE(x11.MotifHints(window, functions, decorations));
+  EXPECT_FALSE(Allows(functions, kFunctionMaximize));
+  EXPECT_FALSE(Allows(decorations, kDecorationMaximize));
+
+  x11.RequestClose(window);
+  EXPECT_EQ(host.Wait(), 0) << course.Folder().Read("host.log");
+}

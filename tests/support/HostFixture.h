@@ -1,0 +1,47 @@
+#pragma once
+// The host over test backends: a course folder of the test's own, the real GTK window, a movie
+// backend and a dialog backend that record, and system answers given by the test.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "host/MainWindow.h"
+#include "platform/ui/TApplication.h"
+#include "tests/support/FixedSystemQueries.h"
+#include "tests/support/RecordingDialogs.h"
+#include "tests/support/RecordingMovieBackend.h"
+#include "tests/support/TempFolder.h"
+
+class HostFixture : public ::testing::Test {
+ protected:
+  HostFixture();
+  ~HostFixture() override;
+
+  // Creates the application and Form1 (which runs FormShow) with the backends set up so far.
+  void StartHost();
+  // Destroys the window and the application, as the end of the run does.
+  void StopHost();
+  // Raises one FSCommand of the movie, as the control's event dispatch does.
+  void Command(const AnsiString& command, const AnsiString& args = "");
+  // Runs the main loop until `done` holds or the time is up; returns whether it holds.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+  TempFolder course;   // AppPath: the executable's folder
+  TempFolder home;     // the user's own folders
+  FixedSystemQueries* system = nullptr;
+  RecordingDialogs* dialogs = nullptr;
+  RecordingMovieBackend* movie = nullptr;
+  std::function<std::unique_ptr<RecordingMovieBackend>()> makeMovie = [] {
+    return std::make_unique<RecordingMovieBackend>();
+  };
+  std::function<std::unique_ptr<WaveAudioDevice>()> makeAudioDevice;
+  std::unique_ptr<TApplication> application;
+
+ private:
+  std::unique_ptr<FixedSystemQueries> systemOwned_;
+  std::unique_ptr<RecordingDialogs> dialogsOwned_;
+};
+
+// Puts the unit's globals back to their values at program start.
+void ResetUnitGlobals();

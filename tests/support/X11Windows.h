@@ -1,0 +1,30 @@
+#pragma once
+// Finding and driving another process's top-level windows, as a window manager or a user would.
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+class X11Windows {
+ public:
+  X11Windows();
+  ~X11Windows();
+  X11Windows(const X11Windows&) = delete;
+  X11Windows& operator=(const X11Windows&) = delete;
+
+  Display* display() const { return display_; }
+  // Waits until a mapped top-level window with this title exists; 0 when none came in time.
+  Window WaitForWindow(const std::string& title, int timeoutMs = 20000) const;
+  std::vector<Window> TopLevelWindows() const;
+  std::string Title(Window window) const;
+  bool IsMapped(Window window) const;
+  // The functions and decorations of _MOTIF_WM_HINTS; false when the window sets none.
+  bool MotifHints(Window window, unsigned long& functions, unsigned long& decorations) const;
+  // Sends WM_DELETE_WINDOW, as a window manager does for its close button.
+  void RequestClose(Window window) const;
+  // Presses and releases a key (a keysym name such as "Return") in the window.
+  void PressKey(Window window, const std::string& keysym) const;
+
+ private:
+  Display* display_;
+};

@@ -1,0 +1,5 @@
+#include "host/MainWindow.h"
+
+void TForm1::PlayMicSound(const AnsiString& /*name*/) {}
+
+void TForm1::MediaPlayer1Notify(TObject* /*Sender*/) {}
