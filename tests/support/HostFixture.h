@@ -27,8 +27,8 @@ class HostFixture : public ::testing::Test {
   // Runs the main loop until `done` holds or the time is up; returns whether it holds.
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-  TempFolder course;   // AppPath: the executable's folder
-  TempFolder home;     // the user's own folders
+  TempFolder course;  // AppPath: the executable's folder
+  TempFolder home;    // the user's own folders
   FixedSystemQueries* system = nullptr;
   RecordingDialogs* dialogs = nullptr;
   RecordingMovieBackend* movie = nullptr;

@@ -44,8 +44,7 @@ std::string X11Windows::Title(Window window) const {
 
 bool X11Windows::IsMapped(Window window) const {
   XWindowAttributes attributes;
-  return XGetWindowAttributes(display_, window, &attributes) &&
-         attributes.map_state == IsViewable;
+  return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 Window X11Windows::WaitForWindow(const std::string& title, int timeoutMs) const {
