@@ -1,6 +1,30 @@
+#include "host/LanguageTexts.h"
 #include "host/MainWindow.h"
+#include "host/UnitGlobals.h"
+#include "platform/text/StringRoutines.h"
+#include "platform/ui/TApplication.h"
+#include "voice/RecordingFile.h"
 
-void TForm1::StopMic(const WideString& /*args*/) {}
+namespace {
+constexpr int kBitRate = 128;
+}  // namespace
 
-void TForm1::ConvertWavToMp3(const AnsiString& /*wavePath*/, int /*bitRate*/,
-                             const AnsiString& /*mp3Path*/) {}
+void TForm1::StopMic(const WideString& args) {
+  try {
+    MediaPlayer1->Stop();
+    MediaPlayer1->Save();
+    const AnsiString name = Trim(WideToAnsi(args));
+    RequireNameInTemp(name);  // so that no MP3 is ever written outside "temp"
+    Application->ProcessMessages();
+    const AnsiString wavePath = "temp" + Delimiter + name + ".wav";
+    const AnsiString mp3Path = ChangeFileExt(wavePath, ".mp3");
+    ConvertWavToMp3(wavePath, kBitRate, mp3Path);
+    MediaPlayer1->Stop();
+    MediaPlayer1->Eject();
+    const AnsiString caption = LanguageText(0);
+    Application->MessageBox(LanguageText(3), caption, MB_ICONINFORMATION);
+  } catch (...) {
+    const AnsiString caption = LanguageText(1);
+    Application->MessageBox(LanguageText(4), caption, MB_ICONINFORMATION);
+  }
+}
