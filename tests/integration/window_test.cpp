@@ -28,6 +28,10 @@ TEST(Window, OffersNoMaximiseAndEndsWithExitCodeZeroWhenClosed) {
   EXPECT_FALSE(Allows(functions, kFunctionMaximize));
   EXPECT_FALSE(Allows(decorations, kDecorationMaximize));
 
+  // Placed over the whole work area: without a panel, the whole 1280 by 1024 screen.
+  ASSERT_TRUE(x11.WaitUntil([&] { return x11.Size(window) == std::make_pair(1280, 1024); }))
+      << x11.Size(window).first << "x" << x11.Size(window).second;
+
   x11.RequestClose(window);
   EXPECT_EQ(host.Wait(), 0) << course.Folder().Read("host.log");
 }
