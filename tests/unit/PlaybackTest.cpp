@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "tests/unit/VoiceFixture.h"
@@ -113,7 +114,9 @@ TEST_F(CompletionNotice, AnEjectingDeviceUsesUpTheRequestOnlyAfterTheVariables) 
   script->mode = mpStopped;
   Form1->MediaPlayer1Notify(Form1->MediaPlayer1);
   EXPECT_EQ(MovieVariables(), kBothFalse);
-  EXPECT_TRUE(Form1->MediaPlayer1->Notify());  // Eject used it up; step 5 switched it on again
-  DeliverNotices();                            // the Eject's own notice
+  EXPECT_TRUE(Form1->MediaPlayer1->Notify());    // Eject used it up; step 5 switched it on again
+  EXPECT_TRUE(g_main_context_pending(nullptr));  // the Eject's own notice
+  script->canEject = false;  // a stopped device that ejects would draw notices without end
+  DeliverNotices();          // the Eject's own notice
   EXPECT_EQ(MovieVariables().size(), 4u);
 }

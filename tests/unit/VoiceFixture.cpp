@@ -24,23 +24,9 @@ class ObservedDevice : public ScriptedAudioDevice {
   std::function<void()> before_;
 };
 
-void WriteCourseFiles(const TempFolder& course) {
-  course.Write("conf/common.xml",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<course>\n  <settings>\n    <course value=\"Test course\"/>\n"
-               "    <language value=\"en\"/>\n    <skin value=\"blue\"/>\n  </settings>\n"
-               "</course>\n");
-  std::string texts;
-  for (int i = 0; i < 10; ++i) texts += "    <text value=\"text " + std::to_string(i) + "\"/>\n";
-  course.Write("conf/language/en.xml",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<language>\n  <texts>\n" + texts +
-                   "  </texts>\n</language>\n");
-}
-
 }  // namespace
 
 VoiceFixture::VoiceFixture() : oldFolder_(std::filesystem::current_path().string()) {
-  WriteCourseFiles(course);
   course.MakeFolder("temp");
   programs.Add(kConverter);
   // The converter's relative paths rely on the host running in its course folder.
