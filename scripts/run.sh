@@ -12,4 +12,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh build
 bash scripts/install-course.sh build sample-course
 cd sample-course
+# The host starts its converter "wavToMp3.exe" by bare name: the course's bin/ provides it.
+export PATH="$PWD/bin:$PATH"
 exec ./marune
