@@ -1,0 +1,31 @@
+#include "tests/support/TestHost.h"
+
+#include "tests/support/FixedSystemQueries.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/RecordingDialogs.h"
+
+TestHost::TestHost() {
+  course.MakeFolder("temp");
+  auto system = std::make_unique<FixedSystemQueries>();
+  system->executablePath = course.Path() + "marune";
+  system->windowsDirectory = home.Path() + "WINDOWS";
+  system->userName = "anna";
+  PlatformBackends backends;
+  backends.Dialogs = std::make_unique<RecordingDialogs>();
+  backends.System = std::move(system);
+  backends.MakeMovie = [this] {
+    auto backend = std::make_unique<RecordingMovieBackend>();
+    movie = backend.get();
+    return std::unique_ptr<MovieBackend>(std::move(backend));
+  };
+  backends.MakeAudioDevice = [this] { return std::make_unique<ScriptedAudioDevice>(script); };
+  application_ = std::make_unique<TApplication>(std::move(backends));
+  application_->Initialize();
+  application_->CreateForm(Form1);
+}
+
+TestHost::~TestHost() {
+  application_.reset();
+  Form1 = nullptr;
+  ResetUnitGlobals();
+}
