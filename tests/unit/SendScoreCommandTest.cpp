@@ -22,8 +22,8 @@ TEST_F(SendScoreCommand, AFailingReportShowsOneSimpleBoxEachTimeAndTheNextComman
   for (int i = 1; i <= 2; ++i) {
     Command("sendScore");
     ASSERT_EQ(dialogs->boxes.size(), boxesBefore + i);
-    EXPECT_EQ(dialogs->boxes.back().text.find("Cannot create file"), AnsiString::npos)
-        << "the exception's own message is not shown";
+    // Language text 0 in the simple box, not the exception's own message.
+    EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 0", "Marune", MB_OK}));
   }
   EXPECT_TRUE(programs.Runs("xdg-open").empty()) << "no mail message after a failure";
   EXPECT_TRUE(movie->variables.empty());
