@@ -16,7 +16,7 @@ struct RandrFree {
 template <class T>
 using RandrPtr = std::unique_ptr<T, RandrFree>;
 
-ScreenArea WholeScreen(Display* display) {
+TRect WholeScreen(Display* display) {
   const int screen = DefaultScreen(display);
   return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
@@ -28,7 +28,7 @@ bool HasRandr13(Display* display) {
          (major > 1 || (major == 1 && minor >= 3));
 }
 
-bool PrimaryOutputArea(Display* display, ScreenArea& area) {
+bool PrimaryOutputArea(Display* display, TRect& area) {
   const Window root = DefaultRootWindow(display);
   const RROutput primary = XRRGetOutputPrimary(display, root);
   if (primary == None) return false;
@@ -38,16 +38,17 @@ bool PrimaryOutputArea(Display* display, ScreenArea& area) {
   if (!output || output->crtc == None) return false;
   const RandrPtr<XRRCrtcInfo> crtc(XRRGetCrtcInfo(display, resources.get(), output->crtc));
   if (!crtc || crtc->width == 0 || crtc->height == 0) return false;
-  area = {crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
+  area = {crtc->x, crtc->y, crtc->x + static_cast<int32_t>(crtc->width),
+          crtc->y + static_cast<int32_t>(crtc->height)};
   return true;
 }
 
 }  // namespace
 
-ScreenArea PrimaryScreenArea(Display* display) {
+TRect PrimaryScreenArea(Display* display) {
   if (!HasRandr13(display)) return WholeScreen(display);
   XErrorTrap trap(display);
-  ScreenArea area;
+  TRect area;
   if (!PrimaryOutputArea(display, area) || trap.Failed()) return WholeScreen(display);
   return area;
 }

@@ -7,11 +7,11 @@
 
 TScreenDC::TScreenDC() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw EInvalidOperation(kNoCanvasHandle);
-  const ScreenArea primary = PrimaryScreenArea(display_);
-  originX_ = primary.x;
-  originY_ = primary.y;
-  width_ = primary.width;
-  height_ = primary.height;
+  const TRect primary = PrimaryScreenArea(display_);
+  originX_ = primary.Left;
+  originY_ = primary.Top;
+  width_ = primary.Width();
+  height_ = primary.Height();
 }
 
 TScreenDC::~TScreenDC() { XCloseDisplay(display_); }
