@@ -16,6 +16,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& so
   const int lastColumn = std::min(source.Width(), bitmap_->Width() - dest.Left);
   const int firstRow = std::max(0, -dest.Top);
   const int lastRow = std::min(source.Height(), bitmap_->Height() - dest.Top);
+  if (lastColumn <= firstColumn) return;
   for (int y = firstRow; y < lastRow; ++y) {
     uint8_t* row = bitmap_->ScanLine(dest.Top + y) + 3 * (dest.Left + firstColumn);
     ReadXImageRow(*image, firstColumn, y, lastColumn - firstColumn, row);
