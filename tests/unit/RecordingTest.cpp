@@ -25,12 +25,18 @@ class Recording : public VoiceFixture {
 
 TEST_F(Recording, MicRunsItsStepsInOrderAndRecordsIntoAFreshHeaderOnlyFile) {
   course.Write("temp/lesson1.wav", "an old saved recording");
-  WhenMessagesRun([&] {
-    Note(std::string("messages: file ") +
-         (FileExists(RecordingPath("lesson1")) ? "present" : "gone"));
-  });
+  const auto noteFile = [&](const std::string& when) {
+    const std::string path = RecordingPath("lesson1");
+    Note(when + ": " +
+         (FileExists(path) ? std::to_string(course.Read("temp/lesson1.wav").size()) + " bytes"
+                           : "no file"));
+  };
+  WhenMessagesRun([&] { noteFile("messages"); });
+  beforeDeviceCall = [&](const std::string& call) {
+    if (call == "Open") noteFile("open");
+  };
   Command("mic", " \tlesson1 ");
-  EXPECT_EQ(Log(), (std::vector<std::string>{"messages: file gone",
+  EXPECT_EQ(Log(), (std::vector<std::string>{"messages: no file", "open: 44 bytes",
                                              "Open " + RecordingPath("lesson1"), "Record"}));
   EXPECT_EQ(course.Read("temp/lesson1.wav"), HeaderBytes());
   EXPECT_EQ(Form1->MediaPlayer1->FileName, RecordingPath("lesson1"));

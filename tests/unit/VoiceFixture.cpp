@@ -10,18 +10,40 @@ namespace {
 // Each call first lets the fixture note what happened outside the device since the last one.
 class ObservedDevice : public ScriptedAudioDevice {
  public:
-  ObservedDevice(std::shared_ptr<ScriptedDeviceScript> script, std::function<void()> before)
+  using Before = std::function<void(const std::string& call)>;
+  ObservedDevice(std::shared_ptr<ScriptedDeviceScript> script, Before before)
       : ScriptedAudioDevice(std::move(script)), before_(std::move(before)) {}
-  void Open(const AnsiString& path) override { before_(), ScriptedAudioDevice::Open(path); }
-  void Close() override { before_(), ScriptedAudioDevice::Close(); }
-  int Play(Finished finished) override { return before_(), ScriptedAudioDevice::Play(finished); }
-  int Record(Finished f) override { return before_(), ScriptedAudioDevice::Record(f); }
-  int Stop() override { return before_(), ScriptedAudioDevice::Stop(); }
-  int Save(const AnsiString& path) override { return before_(), ScriptedAudioDevice::Save(path); }
-  int Mode() override { return before_(), ScriptedAudioDevice::Mode(); }
+  void Open(const AnsiString& path) override {
+    before_("Open");
+    ScriptedAudioDevice::Open(path);
+  }
+  void Close() override {
+    before_("Close");
+    ScriptedAudioDevice::Close();
+  }
+  int Play(Finished finished) override {
+    before_("Play");
+    return ScriptedAudioDevice::Play(finished);
+  }
+  int Record(Finished finished) override {
+    before_("Record");
+    return ScriptedAudioDevice::Record(finished);
+  }
+  int Stop() override {
+    before_("Stop");
+    return ScriptedAudioDevice::Stop();
+  }
+  int Save(const AnsiString& path) override {
+    before_("Save");
+    return ScriptedAudioDevice::Save(path);
+  }
+  int Mode() override {
+    before_("Mode");
+    return ScriptedAudioDevice::Mode();
+  }
 
  private:
-  std::function<void()> before_;
+  Before before_;
 };
 
 }  // namespace
@@ -32,7 +54,10 @@ VoiceFixture::VoiceFixture() : oldFolder_(std::filesystem::current_path().string
   // The converter's relative paths rely on the host running in its course folder.
   std::filesystem::current_path(course.Path());
   makeAudioDevice = [this] {
-    return std::make_unique<ObservedDevice>(script, [this] { SyncConverterRuns(); });
+    return std::make_unique<ObservedDevice>(script, [this](const std::string& call) {
+      SyncConverterRuns();
+      if (beforeDeviceCall) beforeDeviceCall(call);
+    });
   };
 }
 

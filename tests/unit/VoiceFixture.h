@@ -30,6 +30,8 @@ class VoiceFixture : public HostFixture {
   }
   std::vector<std::string> MovieVariables() const;
 
+  // Runs before each device call, with the call's name ("Open", "Save", ...).
+  std::function<void(const std::string& call)> beforeDeviceCall;
   std::shared_ptr<ScriptedDeviceScript> script = std::make_shared<ScriptedDeviceScript>();
   FakePrograms programs;
 
