@@ -11,6 +11,7 @@
 #include "platform/text/StringRoutines.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void DropBlankText(xmlNode* root) {
 
 // Parses a whole file's bytes; empty with `failure` set when they do not parse.
 XmlDocHandle Parse(const std::string& bytes, const AnsiString& url, ParseFailure& failure) {
+  XmlErrorScope unbound;
   ParserContext ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EOutOfMemory(kOutOfMemory);
   ctxt->_private = &failure;
@@ -130,7 +132,12 @@ XmlDocHandle Parse(const std::string& bytes, const AnsiString& url, ParseFailure
       AdoptXmlDoc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     url.c_str(), nullptr, kParseOptions));
   if (doc && !failure.failed) return doc;
-  if (!failure.failed) failure.reason = "Invalid document";
+  // An undecodable byte is the cause; what the parser made of the text around it came after.
+  if (!unbound.FirstError().empty()) {
+    failure.reason = unbound.FirstError();
+  } else if (!failure.failed) {
+    failure.reason = "Invalid document";
+  }
   failure.failed = true;
   return nullptr;
 }

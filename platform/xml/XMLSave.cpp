@@ -12,6 +12,7 @@
 #include "platform/text/StringRoutines.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int AppendBytes(void* context, const char* buffer, int length) {
 // The whole document as the serializer writes it in `encoding`, which its declaration names;
 // characters that encoding lacks become character references.
 std::string Serialize(xmlDoc* doc, const char* encoding, const AnsiString& path) {
+  XmlErrorScope errors;
   std::string text;
   xmlSaveCtxt* save = xmlSaveToIO(AppendBytes, nullptr, &text, encoding, 0);
   if (!save) {

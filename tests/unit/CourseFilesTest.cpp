@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "host/LanguageTexts.h"
 #include "host/UnitGlobals.h"
@@ -48,6 +49,8 @@ struct StartRow {
   AnsiString languageId;
   std::optional<AnsiString> text0;  // language text 0 when the list was loaded
 };
+
+void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
 
 void Remove(const TempFolder& course, const std::string& relative) {
   std::filesystem::remove_all(course.Path() + relative);
