@@ -374,3 +374,12 @@ TEST_F(CourseFiles, TheSettingsFileIsNotWrittenAtStartUpOrAtTheEndOfTheRun) {
   EXPECT_EQ(SettingsFile(), before);
   EXPECT_EQ(std::filesystem::last_write_time(course.Path() + "conf/common.xml"), written);
 }
+
+TEST_F(CourseFiles, WhileTheMissingFilesBoxIsOpenCommandsWorkOnTheSettingsAlreadyLoaded) {
+  std::filesystem::remove(course.Path() + "conf/language/en.xml");
+  dialogs->whileOpen = [this](const RecordedBox&) { Command("changeSkin", "red"); };
+  StartHost();
+  EXPECT_EQ(dialogs->boxes, std::vector{kMissingBox});
+  EXPECT_EQ(SavedEntry(2), "red");
+  EXPECT_EQ(SavedEntry(1), "en");
+}
