@@ -1,0 +1,35 @@
+#pragma once
+// A recording's sound on its way in: a file of its own beside the recording file, appended to by
+// GStreamer's streaming thread and read by the GUI thread, so memory stays flat however long a
+// recording runs. The file goes with the object.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class RecordingSpool {
+ public:
+  // Creates a new, empty spool file in `folder` (with a trailing "/"); raises std::system_error.
+  explicit RecordingSpool(const std::string& folder, uint64_t limit);
+  ~RecordingSpool();
+  RecordingSpool(const RecordingSpool&) = delete;
+  RecordingSpool& operator=(const RecordingSpool&) = delete;
+
+  // Any thread. Keeps whole writes only, up to the limit; false once a write has failed.
+  bool Append(const void* data, size_t size);
+  // No more appends are kept after this: the recording has stopped.
+  void Seal();
+  void Unseal();
+  uint64_t Size() const;
+  bool WriteFailed() const;
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string path_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  uint64_t limit_;
+  bool sealed_ = false;
+  bool failed_ = false;
+};
