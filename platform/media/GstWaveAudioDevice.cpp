@@ -173,7 +173,7 @@ void GstWaveAudioDevice::CheckSoundServer() {
 
 void GstWaveAudioDevice::Close() {
   EndRunning();
-  spool_.reset();
+  DropSpool();
   lateError_ = 0;
   open_ = false;
 }
@@ -184,7 +184,7 @@ int GstWaveAudioDevice::Record(Finished finished) {
   if (!spool_ && !MakeSpool()) return kDeviceCannotStart;
   const int error = StartRecording(std::move(finished));
   if (error != 0 && spool_->Size() == 0) {  // nothing was recorded: the sound stays as it was
-    spool_.reset();
+    DropSpool();
     layout_.dataSize = soundBefore;
   }
   return error;
@@ -321,9 +321,14 @@ int GstWaveAudioDevice::Save(const AnsiString& path) {
     layout_.dataOffset = 44;
     layout_.dataSize = segments[0].size + (spool_ ? segments[1].size : 0);
     soundFile_ = path;
-    spool_.reset();
+    DropSpool();
   }
   return cut ? kDeviceRecordingCut : 0;
+}
+
+void GstWaveAudioDevice::DropSpool() {
+  if (spool_) spool_->Discard();
+  spool_.reset();
 }
 
 int GstWaveAudioDevice::Mode() {

@@ -41,6 +41,7 @@ class GstWaveAudioDevice : public WaveAudioDevice {
 
   void CheckSoundServer();
   bool MakeSpool();
+  void DropSpool();
   int StartRecording(Finished finished);
   int StartPipeline(GstElement* pipeline, Running running, Finished finished);
   bool StartPlayback();

@@ -49,6 +49,12 @@ void RecordingSpool::Unseal() {
   sealed_ = false;
 }
 
+void RecordingSpool::Discard() {
+  std::lock_guard lock(mutex_);
+  sealed_ = true;
+  unlink(path_.c_str());
+}
+
 uint64_t RecordingSpool::Size() const {
   std::lock_guard lock(mutex_);
   return size_;

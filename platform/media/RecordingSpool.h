@@ -19,6 +19,8 @@ class RecordingSpool {
   // No more appends are kept after this: the recording has stopped.
   void Seal();
   void Unseal();
+  // Removes the file now, though a pipeline that has not let go yet still holds the object.
+  void Discard();
   uint64_t Size() const;
   bool WriteFailed() const;
   int Fd() const { return fd_; }

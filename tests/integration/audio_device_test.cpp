@@ -262,3 +262,34 @@ TEST_F(AudioDevice, ANewRecordOrPlayCutsTheRunningOneShort) {
   RunMainLoopFor(300);
   EXPECT_EQ(notices, 3);
 }
+
+TEST_F(AudioDevice, ARecordingWhoseSourceEndsStopsByItselfWithEverythingItGave) {
+  TMediaPlayer ending(nullptr, std::make_unique<GstWaveAudioDevice>(GstAudioElements{
+                                   .source = "audiotestsrc is-live=true samplesperbuffer=441 "
+                                             "num-buffers=20",
+                                   .sink = "fakesink"}));
+  ending.OnNotify = [&](TObject*) { modeAtNotice = ending.Mode(); };
+  ending.FileName = temp.Write("temp/lesson1.wav", Header({1, 16, 44100}));
+  ending.Open();
+  ending.StartRecording();
+  ASSERT_TRUE(RunMainLoopUntil([&] { return modeAtNotice != -1; }));
+  EXPECT_EQ(modeAtNotice, mpStopped);
+  ending.Save();
+  EXPECT_EQ(ReadSavedWave(Saved()).layout.dataSize, 20u * 441 * 2);
+}
+
+TEST_F(AudioDevice, ASourceThatCannotStartLeavesAnErrorCodeAndNoSpool) {
+  TMediaPlayer refused(nullptr,
+                       std::make_unique<GstWaveAudioDevice>(GstAudioElements{
+                           .source = "filesrc location=/nonexistent/source", .sink = "fakesink"}));
+  refused.OnNotify = [&](TObject*) { ++notices; };
+  refused.FileName = temp.Write("temp/lesson1.wav", Header({1, 16, 44100}));
+  refused.Open();
+  refused.StartRecording();
+  EXPECT_NE(refused.Error(), 0);
+  EXPECT_EQ(refused.Mode(), mpStopped);
+  EXPECT_TRUE(SpoolFiles(temp.Path() + "temp").empty());
+  ASSERT_TRUE(RunMainLoopUntil([&] { return notices == 1; })) << "a refused record still ends";
+  refused.Save();
+  EXPECT_EQ(temp.Read("temp/lesson1.wav"), Header({1, 16, 44100}));
+}
