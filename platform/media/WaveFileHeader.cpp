@@ -103,6 +103,18 @@ WaveLayout ReadWaveLayout(const WaveReader& read, uint64_t fileSize) {
   return layout;
 }
 
+WaveLayout ReadWaveLayout(const void* bytes, size_t size) {
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  return ReadWaveLayout(
+      [&](uint64_t offset, void* into, size_t want) {
+        if (offset >= size) return size_t{0};
+        const size_t n = std::min<size_t>(want, size - size_t(offset));
+        std::memcpy(into, data + offset, n);
+        return n;
+      },
+      size);
+}
+
 WaveHeaderBytes BuildWaveHeader(const WaveFormat& format, uint32_t dataSize) {
   WaveHeaderBytes h{};
   std::memcpy(&h[0], "RIFF", 4);

@@ -32,6 +32,8 @@ using WaveReader = std::function<size_t(uint64_t offset, void* into, size_t size
 
 // Walks the RIFF chunks of a file of `fileSize` bytes. Raises WaveHeaderError.
 WaveLayout ReadWaveLayout(const WaveReader& read, uint64_t fileSize);
+// The same for a whole file held in memory.
+WaveLayout ReadWaveLayout(const void* bytes, size_t size);
 
 // The most sample bytes one RIFF file can describe.
 inline constexpr uint64_t kMaxWaveDataSize = 0xFFFFFFFFull - 36;

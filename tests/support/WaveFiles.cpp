@@ -1,7 +1,6 @@
 #include "tests/support/WaveFiles.h"
 
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -45,15 +44,7 @@ SavedWave ReadSavedWave(const std::string& path) {
   content << in.rdbuf();
   SavedWave wave;
   wave.bytes = content.str();
-  const std::string& bytes = wave.bytes;
-  wave.layout = ReadWaveLayout(
-      [&](uint64_t offset, void* into, size_t size) {
-        if (offset >= bytes.size()) return size_t{0};
-        const size_t n = std::min<size_t>(size, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, n);
-        return n;
-      },
-      bytes.size());
+  wave.layout = ReadWaveLayout(wave.bytes.data(), wave.bytes.size());
   return wave;
 }
 

@@ -27,16 +27,7 @@ std::string Riff(const std::string& chunks) {
   return "RIFF" + Le32(uint32_t(4 + chunks.size())) + "WAVE" + chunks;
 }
 
-WaveLayout Read(const std::string& bytes) {
-  return ReadWaveLayout(
-      [&](uint64_t offset, void* into, size_t size) {
-        if (offset >= bytes.size()) return size_t{0};
-        const size_t n = std::min<size_t>(size, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, n);
-        return n;
-      },
-      bytes.size());
-}
+WaveLayout Read(const std::string& bytes) { return ReadWaveLayout(bytes.data(), bytes.size()); }
 
 }  // namespace
 
