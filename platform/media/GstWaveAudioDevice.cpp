@@ -249,7 +249,8 @@ int GstWaveAudioDevice::StartPipeline(GstElement* pipeline, Running running, Fin
 bool GstWaveAudioDevice::StartPlayback() {
   if (position_ == 0) return worker_->SetState(GST_STATE_PLAYING);
   if (!worker_->SetState(GST_STATE_PAUSED)) return false;
-  const gint64 at = gint64(position_ * GST_SECOND / layout_.format.BytesPerSecond());
+  const gint64 at =
+      gint64(gst_util_uint64_scale(position_, GST_SECOND, layout_.format.BytesPerSecond()));
   const bool sought = worker_->Run([at](GstElement* pipeline) {
     return gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at);
@@ -270,12 +271,13 @@ int GstWaveAudioDevice::Stop() {
 
 uint64_t GstWaveAudioDevice::PlaybackPosition() {
   auto at = std::make_shared<gint64>(-1);
-  worker_->Run([at](GstElement* pipeline) {
-    return gst_element_query_position(pipeline, GST_FORMAT_TIME, at.get());
+  const bool known = worker_->Run([at](GstElement* pipeline) {
+    return gst_element_query_position(pipeline, GST_FORMAT_TIME, at.get()) && *at >= 0;
   });
-  if (*at < 0) return position_;
+  if (!known) return position_;  // a hung query may still write its own copy later
   const uint64_t block = layout_.format.BlockAlign();
-  const uint64_t bytes = uint64_t(*at) * layout_.format.BytesPerSecond() / GST_SECOND;
+  const uint64_t bytes =
+      gst_util_uint64_scale(uint64_t(*at), layout_.format.BytesPerSecond(), GST_SECOND);
   return std::min(bytes - bytes % block, layout_.dataSize);
 }
 
