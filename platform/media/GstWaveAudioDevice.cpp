@@ -110,16 +110,21 @@ GstCaps* CapsOf(const WaveFormat& format) {
                              int(format.channels), "layout", G_TYPE_STRING, "interleaved", nullptr);
 }
 
-// The appsink's streaming thread hands every buffer to the spool; nothing else is touched there.
+// What the appsink's streaming thread may touch: the spool, for one recording run.
+struct SpoolFeed {
+  std::shared_ptr<RecordingSpool> spool;
+  uint64_t run;
+};
+
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
-  auto& spool = *static_cast<std::shared_ptr<RecordingSpool>*>(data);
+  const auto& feed = *static_cast<SpoolFeed*>(data);
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (!sample) return GST_FLOW_EOS;
   bool kept = true;
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   GstMapInfo map;
   if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    kept = spool->Append(map.data, map.size);
+    kept = feed.spool->Append(feed.run, map.data, map.size);
     gst_buffer_unmap(buffer, &map);
   }
   gst_sample_unref(sample);
@@ -130,9 +135,8 @@ void FeedSpool(GstElement* pipeline, const std::shared_ptr<RecordingSpool>& spoo
   GstElement* sink = Child(pipeline, "capture");
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
-  gst_app_sink_set_callbacks(
-      GST_APP_SINK(sink), &callbacks, new std::shared_ptr<RecordingSpool>(spool),
-      [](gpointer data) { delete static_cast<std::shared_ptr<RecordingSpool>*>(data); });
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SpoolFeed{spool, spool->Unseal()},
+                             [](gpointer data) { delete static_cast<SpoolFeed*>(data); });
   gst_object_unref(sink);
 }
 
@@ -215,7 +219,6 @@ int GstWaveAudioDevice::StartRecording(Finished finished) {
   gst_caps_unref(caps);
   gst_object_unref(format);
   FeedSpool(pipeline.get(), spool_);
-  spool_->Unseal();
   return StartPipeline(pipeline.release(), Running::Recording, std::move(finished));
 }
 

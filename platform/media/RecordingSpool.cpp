@@ -20,9 +20,9 @@ RecordingSpool::~RecordingSpool() {
   unlink(path_.c_str());
 }
 
-bool RecordingSpool::Append(const void* data, size_t size) {
+bool RecordingSpool::Append(uint64_t run, const void* data, size_t size) {
   std::lock_guard lock(mutex_);
-  if (sealed_ || failed_) return !failed_;
+  if (run != run_ || run_ == 0 || failed_) return !failed_;
   const size_t room = size_t(std::min<uint64_t>(size, limit_ - size_));
   const char* from = static_cast<const char*>(data);
   size_t written = 0;
@@ -39,19 +39,20 @@ bool RecordingSpool::Append(const void* data, size_t size) {
   return true;
 }
 
-void RecordingSpool::Seal() {
+uint64_t RecordingSpool::Unseal() {
   std::lock_guard lock(mutex_);
-  sealed_ = true;
+  run_ = ++runs_;
+  return run_;
 }
 
-void RecordingSpool::Unseal() {
+void RecordingSpool::Seal() {
   std::lock_guard lock(mutex_);
-  sealed_ = false;
+  run_ = 0;
 }
 
 void RecordingSpool::Discard() {
   std::lock_guard lock(mutex_);
-  sealed_ = true;
+  run_ = 0;
   unlink(path_.c_str());
 }
 

@@ -14,11 +14,13 @@ class RecordingSpool {
   RecordingSpool(const RecordingSpool&) = delete;
   RecordingSpool& operator=(const RecordingSpool&) = delete;
 
+  // Opens the spool to one more recording run; only appends with the run's token are kept, so a
+  // stuck pipeline of an earlier run that wakes up later adds nothing.
+  uint64_t Unseal();
   // Any thread. Keeps whole writes only, up to the limit; false once a write has failed.
-  bool Append(const void* data, size_t size);
+  bool Append(uint64_t run, const void* data, size_t size);
   // No more appends are kept after this: the recording has stopped.
   void Seal();
-  void Unseal();
   // Removes the file now, though a pipeline that has not let go yet still holds the object.
   void Discard();
   uint64_t Size() const;
@@ -32,6 +34,7 @@ class RecordingSpool {
   int fd_ = -1;
   uint64_t size_ = 0;
   uint64_t limit_;
-  bool sealed_ = false;
+  uint64_t runs_ = 0;
+  uint64_t run_ = 0;  // the run whose appends are kept; 0 while sealed
   bool failed_ = false;
 };
