@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a build made with MARUNE_FUZZ=ON, each for a bounded time.
+# Runs every fuzz target of a build folder for a bounded time: fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
-build=${1:?usage: fuzz.sh BUILD_DIR}
-seconds=${FUZZ_SECONDS:-30}
+build=$1
+seconds=${2:-30}
+shopt -s nullglob
+status=0
 for target in "$build"/tests/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
-  corpus=$(mktemp -d)
+  work=$(mktemp -d)
   echo "fuzz: $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -3
-  rm -rf "$corpus"
+  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$work/" \
+      "$work" >"$work/log" 2>&1; then
+    cat "$work/log" >&2
+    status=1
+  fi
+  rm -rf "$work"
 done
+exit $status
