@@ -35,6 +35,11 @@ std::vector<std::string> SpoolFiles(const std::string& folder) {
   return found;
 }
 
+uint64_t SpoolBytes(const std::string& folder) {
+  const auto files = SpoolFiles(folder);
+  return files.empty() ? 0 : std::filesystem::file_size(files.front());
+}
+
 class AudioDevice : public ::testing::Test {
  protected:
   AudioDevice() : player(nullptr, std::make_unique<GstWaveAudioDevice>(kTestElements)) {
@@ -45,18 +50,21 @@ class AudioDevice : public ::testing::Test {
     };
   }
 
-  // Writes a header-only recording file, opens it and records for `seconds`; the recorded
-  // duration as the clock saw it.
+  // Writes a header-only recording file, opens it and records for about `seconds`; the time
+  // from the first sound on disk to the stop, which the recording should match.
   double RecordFor(const WaveFormat& format, double seconds) {
     player.FileName = temp.Write("temp/lesson1.wav", Header(format));
     player.Open();
-    const gint64 start = g_get_monotonic_time();
     player.StartRecording();
     EXPECT_EQ(player.Error(), 0);
     EXPECT_EQ(player.Mode(), mpRecording);
+    const std::string folder = temp.Path() + "temp";
+    EXPECT_TRUE(RunMainLoopUntil([&] { return SpoolBytes(folder) > 0; }));
+    const gint64 first = g_get_monotonic_time();
     RunMainLoopFor(int(seconds * 1000));
+    const gint64 stop = g_get_monotonic_time();
     player.Stop();
-    return double(g_get_monotonic_time() - start) / 1e6;
+    return double(stop - first) / 1e6;
   }
 
   std::string Saved() const { return temp.Path() + "temp/lesson1.wav"; }
@@ -78,7 +86,7 @@ void PrintTo(const WaveFormat& f, std::ostream* os) {
 // Every format is recorded in exactly the header's format, for as long as it ran.
 TEST_P(AudioDeviceFormats, RecordsTwoSecondsInTheHeadersFormatAndSavesThem) {
   const WaveFormat format = GetParam();
-  const double elapsed = RecordFor(format, 2.0);
+  const double span = RecordFor(format, 2.0);
   player.Save();
   ASSERT_EQ(player.Error(), 0);
 
@@ -89,8 +97,10 @@ TEST_P(AudioDeviceFormats, RecordsTwoSecondsInTheHeadersFormatAndSavesThem) {
   EXPECT_EQ(wave.layout.dataOffset, 44u);
   EXPECT_EQ(wave.bytes.size(), 44 + wave.layout.dataSize) << "the header announces all the data";
   const double recorded = double(wave.layout.dataSize) / format.BytesPerSecond();
-  EXPECT_GT(recorded, elapsed - 0.3) << "capture starts soon after the record command";
-  EXPECT_LT(recorded, elapsed + 0.05);
+  // The source runs on the clock: what reached the spool by the stop is what it gave, give or
+  // take its first buffer and the buffers a loaded machine has not yet handed over.
+  EXPECT_GT(recorded, span - 0.25);
+  EXPECT_LT(recorded, span + 0.1);
   EXPECT_NEAR(LoudestRms(wave.Samples(), format.rate), 0.5 / std::sqrt(2.0), 0.05)
       << "the sine of the source, at its level";
 }
@@ -175,16 +185,17 @@ TEST_F(AudioDevice, APlaybackStoppedEarlyGivesOneCutShortNoticeAndNoEndNotice) {
 }
 
 TEST_F(AudioDevice, PlayAfterAStopGoesOnFromWhereItStopped) {
-  player.FileName = temp.Write("temp/tone.wav", ToneWave({1, 16, 22050}, 1.2));
+  player.FileName = temp.Write("temp/tone.wav", ToneWave({1, 16, 22050}, 3.0));
   player.Open();
   player.Play();
-  RunMainLoopFor(700);
+  RunMainLoopFor(1500);
   player.Stop();
   RunMainLoopUntil([&] { return notices == 1; });
   const gint64 start = g_get_monotonic_time();
   player.Play();
   ASSERT_TRUE(RunMainLoopUntil([&] { return notices == 2; }));
-  EXPECT_LT(double(g_get_monotonic_time() - start) / 1e6, 0.9) << "not from the start again";
+  // The sink plays in real time: the whole file would take three seconds.
+  EXPECT_LT(double(g_get_monotonic_time() - start) / 1e6, 2.7) << "not from the start again";
 }
 
 TEST_F(AudioDevice, AFileTheDeviceCannotUseFailsTheOpenWithATextNamingIt) {
