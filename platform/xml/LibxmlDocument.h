@@ -4,10 +4,14 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/xml/XMLDocument.h"
 
 using XmlDocHandle = std::shared_ptr<xmlDoc>;
+
+// Whether the bytes of a whole file parse.
+bool ParsesBack(const std::string& bytes);
 
 // Takes ownership of a parsed document; empty for nullptr.
 XmlDocHandle AdoptXmlDoc(xmlDoc* doc);

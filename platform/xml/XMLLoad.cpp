@@ -11,6 +11,7 @@
 #include "platform/text/StringRoutines.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace {
 
@@ -120,22 +121,38 @@ void DropBlankText(xmlNode* root) {
   }
 }
 
-}  // namespace
-
-IXMLDocumentPtr LoadXMLDocument(const AnsiString& path) {
-  const std::string bytes = ReadWholeFile(path);
+// Parses a whole file's bytes; empty with `failure` set when they do not parse.
+XmlDocHandle Parse(const std::string& bytes, const AnsiString& url, ParseFailure& failure) {
+  XmlErrorScope unbound;
   ParserContext ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EOutOfMemory(kOutOfMemory);
-  ParseFailure failure;
   ctxt->_private = &failure;
   ctxt->sax->serror = RecordError;
   XmlDocHandle doc =
       AdoptXmlDoc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
-                                    path.c_str(), nullptr, kParseOptions));
-  if (!doc || failure.failed) {
-    if (!failure.failed) failure.reason = "Invalid document";
-    RaiseParseError(failure);
+                                    url.c_str(), nullptr, kParseOptions));
+  if (doc && !failure.failed) return doc;
+  // An undecodable byte is the cause; what the parser made of the text around it came after.
+  if (!unbound.FirstError().empty()) {
+    failure.reason = unbound.FirstError();
+  } else if (!failure.failed) {
+    failure.reason = "Invalid document";
   }
+  failure.failed = true;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParsesBack(const std::string& bytes) {
+  ParseFailure failure;
+  return bytes.size() <= INT_MAX && Parse(bytes, "", failure) != nullptr;
+}
+
+IXMLDocumentPtr LoadXMLDocument(const AnsiString& path) {
+  ParseFailure failure;
+  XmlDocHandle doc = Parse(ReadWholeFile(path), path, failure);
+  if (!doc) RaiseParseError(failure);
   DropBlankText(xmlDocGetRootElement(doc.get()));
   return std::make_shared<LibxmlDocument>(doc);
 }

@@ -12,6 +12,7 @@
 #include "platform/text/StringRoutines.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
+#include "platform/xml/XmlErrorScope.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ int AppendBytes(void* context, const char* buffer, int length) {
   return length;
 }
 
-// The whole document as the serializer writes it, in the document's own encoding (UTF-8 when it
-// declares none); characters that encoding lacks become character references.
-std::string Serialize(xmlDoc* doc, const AnsiString& path) {
+// The whole document as the serializer writes it in `encoding`, which its declaration names;
+// characters that encoding lacks become character references.
+std::string Serialize(xmlDoc* doc, const char* encoding, const AnsiString& path) {
+  XmlErrorScope errors;
   std::string text;
-  const char* encoding = reinterpret_cast<const char*>(doc->encoding);
   xmlSaveCtxt* save = xmlSaveToIO(AppendBytes, nullptr, &text, encoding, 0);
   if (!save) {
     throw EXMLDocError(Format("Cannot save file %s. Unsupported encoding %s", path.c_str(),
@@ -39,6 +40,16 @@ std::string Serialize(xmlDoc* doc, const AnsiString& path) {
     throw EXMLDocError(
         Format("Cannot save file %s. The document could not be written", path.c_str()));
   }
+  return text;
+}
+
+// In the document's own encoding (UTF-8 when it declares none). An encoding whose declaration
+// no parser can find again (UTF-7, for one) would make the saved file unreadable: such a
+// document is saved as UTF-8 instead.
+std::string SerializeReadably(xmlDoc* doc, const AnsiString& path) {
+  const char* own = reinterpret_cast<const char*>(doc->encoding);
+  std::string text = Serialize(doc, own, path);
+  if (own && !ParsesBack(text)) text = Serialize(doc, "UTF-8", path);
   return text;
 }
 
@@ -118,7 +129,7 @@ void SyncFolderOf(const AnsiString& target) {
 // Written beside the old file and renamed over it, so that a save that fails or is cut short
 // leaves the old file whole.
 void LibxmlDocument::SaveToFile(const AnsiString& path) {
-  const std::string bytes = Serialize(doc_.get(), path);
+  const std::string bytes = SerializeReadably(doc_.get(), path);
   const AnsiString target = ResolvedTarget(path);
   RequireWritableTarget(path, target);
   FileBeside replacement(path, target);

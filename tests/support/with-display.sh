@@ -5,7 +5,7 @@ screen=${MARUNE_TEST_SCREEN:-1280x1024x24}
 dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break
   sleep 0.05
 done

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "host/LanguageTexts.h"
 #include "host/UnitGlobals.h"
@@ -48,6 +49,8 @@ struct StartRow {
   AnsiString languageId;
   std::optional<AnsiString> text0;  // language text 0 when the list was loaded
 };
+
+void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
 
 void Remove(const TempFolder& course, const std::string& relative) {
   std::filesystem::remove_all(course.Path() + relative);
@@ -370,4 +373,13 @@ TEST_F(CourseFiles, TheSettingsFileIsNotWrittenAtStartUpOrAtTheEndOfTheRun) {
   StopHost();
   EXPECT_EQ(SettingsFile(), before);
   EXPECT_EQ(std::filesystem::last_write_time(course.Path() + "conf/common.xml"), written);
+}
+
+TEST_F(CourseFiles, WhileTheMissingFilesBoxIsOpenCommandsWorkOnTheSettingsAlreadyLoaded) {
+  std::filesystem::remove(course.Path() + "conf/language/en.xml");
+  dialogs->whileOpen = [this](const RecordedBox&) { Command("changeSkin", "red"); };
+  StartHost();
+  EXPECT_EQ(dialogs->boxes, std::vector{kMissingBox});
+  EXPECT_EQ(SavedEntry(2), "red");
+  EXPECT_EQ(SavedEntry(1), "en");
 }

@@ -147,6 +147,9 @@ TEST_F(XMLDocument, AParseErrorGivesReasonLineAndTheStartOfTheSourceLine) {
       {"<r>", "Premature end of data in tag r line 1\nLine: 1\n<r>"},
       {"<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><r/>",
        "Unsupported encoding NO-SUCH\nLine: 1\n<?xml version=\"1.0\" encoding=\"NO-SUCH\"?>"},
+      {"<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<r><g><a value=\"\xFF\xFF\"/></g></r>",
+       "input conversion failed due to input error, bytes 0xFF 0xFF 0x22 0x2F\nLine: 2\n"
+       "<r><g><a value=\""},
       {"<r><p:a/></r>", "Namespace prefix p on a is not defined\nLine: 1\n<r><p:a/></r>"},
   };
   for (const auto& c : cases) {

@@ -249,3 +249,14 @@ TEST_F(XMLSave, ASaveKeepsTheFilesModeAndWritesThroughALink) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(FilesIn(folder.Path() + "conf"), std::set<std::string>{"common.xml"});
 }
+
+TEST_F(XMLSave, AnEncodingThatCouldNotBeReadBackIsSavedAsUtf8) {
+  const std::string path =
+      WriteSettings("<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + std::string(kSettings));
+  const IXMLDocumentPtr doc = LoadXMLDocument(path);
+  Entry(doc, 1)->SetAttribute("value", "中文");
+  doc->SaveToFile(path);
+  EXPECT_EQ(folder.Read("conf/common.xml").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0),
+            0u);
+  EXPECT_EQ(Entry(LoadXMLDocument(path), 1)->GetAttribute("value").AsString(), "中文");
+}
