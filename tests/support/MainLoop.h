@@ -1,0 +1,8 @@
+#pragma once
+// Running the GUI thread's main loop in tests that have no application object.
+#include <functional>
+
+// Runs the default main context until `done` holds or `timeoutMs` have passed; whether it holds.
+bool RunMainLoopUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Runs the main context for that long, handling whatever arrives.
+void RunMainLoopFor(int milliseconds);
