@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/media/GstWaveAudioDevice.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/ScriptedAudioDevice.h"
 #include "voice/WaveHeader.h"
@@ -115,4 +116,33 @@ TEST_F(Mp3Conversion, StopMicTurnsTheSavedRecordingIntoAPlayable128kMp3OfTheSame
   const double seconds = frames.count * 1152.0 / kRate;
   EXPECT_NEAR(seconds, 1.0, 0.1) << frames.count << " frames";
   EXPECT_TRUE(Decodes(course.Path() + "temp/my lesson.mp3"));
+}
+
+TEST_F(Mp3Conversion, ARealRecordingFromATestSourceIsSavedAndConvertedByTheRealLame) {
+  makeAudioDevice = [] {
+    return std::make_unique<GstWaveAudioDevice>(GstAudioElements{
+        .source = "audiotestsrc is-live=true wave=sine freq=440 volume=0.5 samplesperbuffer=441",
+        .sink = "fakesink sync=true"});
+  };
+  StartHost();
+  Command("mic", "take 1");
+  const std::string wavePath = course.Path() + "temp/take 1.wav";
+  ASSERT_TRUE(dialogs->boxes.empty()) << dialogs->boxes[0].text;
+  // Let the live source run for about a second; the length only needs to be more than nothing.
+  const auto until = g_get_monotonic_time() + G_USEC_PER_SEC;
+  RunUntil([&] { return g_get_monotonic_time() > until; });
+  Command("stopMic", "take 1");
+
+  ASSERT_EQ(dialogs->boxes.size(), 1u);
+  EXPECT_EQ(dialogs->boxes[0], (RecordedBox{"text 3", "text 0", MB_ICONINFORMATION}));
+  const std::string wave = course.Read("temp/take 1.wav");
+  ASSERT_GT(wave.size(), 44u + 2 * kRate / 2);  // at least half a second of sound
+  EXPECT_EQ(wave.substr(0, 4), "RIFF");
+  const WaveHeaderBytes header = MakeWaveHeader(1, 16, kRate);
+  EXPECT_EQ(wave.substr(20, 16), std::string(header.begin() + 20, header.begin() + 36))
+      << "the format of the header that \"mic\" wrote";
+  const Mp3Frames frames = ReadFrames(course.Read("temp/take 1.mp3"));
+  EXPECT_GT(frames.count, 10);
+  EXPECT_TRUE(frames.all128kMono44100);
+  EXPECT_TRUE(Decodes(course.Path() + "temp/take 1.mp3"));
 }
