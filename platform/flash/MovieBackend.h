@@ -1,5 +1,6 @@
 #pragma once
-// What plays the movie behind TShockwaveFlash: a Ruffle web view in the product, a recorder in tests.
+// What plays the movie behind TShockwaveFlash: a Ruffle web view in the product, a recorder in
+// tests.
 #include <functional>
 
 #include "platform/text/AnsiString.h"
