@@ -1,6 +1,8 @@
 #include "tests/support/MovieHarness.h"
 
 #include <glib.h>
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -52,7 +54,10 @@ bool MovieHarness::RunUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool MovieHarness::WaitForCommands(size_t count, int timeoutMs) {
-  return RunUntil([&] { return commands.size() >= count; }, timeoutMs);
+  if (RunUntil([&] { return commands.size() >= count; }, timeoutMs)) return true;
+  for (const auto& [command, args] : commands)
+    ADD_FAILURE() << "received " << command << " (" << args.substr(0, 80) << ")";
+  return false;
 }
 
 std::vector<std::string> MovieHarness::Arguments(const std::string& command) const {
@@ -60,4 +65,35 @@ std::vector<std::string> MovieHarness::Arguments(const std::string& command) con
   for (const auto& [name, args] : commands)
     if (name == command) found.push_back(args);
   return found;
+}
+
+std::string MovieHarness::Evaluate(const std::string& body, int timeoutMs) {
+  struct Outcome {
+    bool done = false;
+    std::string text;
+  } outcome;
+  webkit_web_view_call_async_javascript_function(
+      WEBKIT_WEB_VIEW(backend->Widget()), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* outcome = static_cast<Outcome*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(view), result, &error);
+        if (value) {
+          gchar* text = jsc_value_to_string(value);
+          outcome->text = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          outcome->text = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        outcome->done = true;
+      },
+      &outcome);
+  if (!RunUntil([&] { return outcome.done; }, timeoutMs)) {
+    // The callback still points at `outcome`: wait it out rather than leave it dangling.
+    RunUntil([&] { return outcome.done; }, 24 * 3600 * 1000);
+  }
+  return outcome.text;
 }

@@ -26,6 +26,9 @@ class MovieHarness {
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000);
   // Runs the main loop until at least `count` FSCommands have arrived.
   bool WaitForCommands(size_t count, int timeoutMs = 30000);
+  // Runs `body` as an async function in the player page and returns its result as text, or
+  // "error: ..." when it throws.
+  std::string Evaluate(const std::string& body, int timeoutMs = 30000);
   // The commands received with `command` as their name, their arguments in order.
   std::vector<std::string> Arguments(const std::string& command) const;
 

@@ -25,7 +25,7 @@ swf::Movie EchoMovie(const MovieFormat& format, const std::vector<std::string>& 
   movie.AddTextField({.name = "langText"});
   movie.AddFrame(Actions().FSCommand("started", ""));
   movie.AddFrame(Actions().If(isSet, echo));
-  movie.AddFrame(Actions().GotoFrame(1));  // back to the test
+  movie.AddFrame(Actions().GotoFrame(1).Play());  // back to the test
   return movie;
 }
 

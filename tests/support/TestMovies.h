@@ -1,5 +1,6 @@
 #pragma once
 // Movies that the tests play, built with the project's SWF writer.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct MovieFormat {
   swf::Compression compression;
 };
 std::string FormatName(const MovieFormat& format);  // "SWF6_FWS"
+inline void PrintTo(const MovieFormat& format, std::ostream* out) { *out << FormatName(format); }
 
 // Sends `commands` (name, argument), one a frame, then stops.
 swf::Movie CommandMovie(const MovieFormat& format,

@@ -48,7 +48,8 @@ class Actions {
   Actions& If(const Actions& condition, const Actions& then);
   Actions& Play();
   Actions& Stop();
-  // Frames counted from 0, as the action stores them: GotoFrame(0) is the first frame.
+  // Frames counted from 0, as the action stores them: GotoFrame(0) is the first frame. The
+  // timeline stops there unless Play follows.
   Actions& GotoFrame(uint16_t frame);
 
   // The host and the browser.
