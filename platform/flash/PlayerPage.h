@@ -6,7 +6,9 @@
 // Ruffle's choices that the host leaves open.
 struct RuffleOptions {
   // Ruffle's preferredRenderer ("webgl", "canvas", "wgpu-webgl"); empty for Ruffle's own order.
-  std::string renderer = "canvas";
+  // WebGL starts close to the 2D canvas (which lacks filters and blend modes) and well before
+  // Ruffle's default wgpu build.
+  std::string renderer = "webgl";
 };
 
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 
-MovieHarness::MovieHarness(RuffleOptions options) {
-  setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
+MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
+  const std::string data = dataHome.empty() ? home.Path() : dataHome;
+  setenv("XDG_DATA_HOME", (data + "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (data + "cache").c_str(), 1);
   PlatformBackends backends;
   auto recording = std::make_unique<RecordingDialogs>();
   dialogs = recording.get();

@@ -17,7 +17,8 @@
 
 class MovieHarness {
  public:
-  explicit MovieHarness(RuffleOptions options = {});
+  // WebKit keeps its data under `dataHome` when given, else in a folder of the harness's own.
+  explicit MovieHarness(RuffleOptions options = {}, const std::string& dataHome = "");
   ~MovieHarness();
 
   // Writes the movie into the course folder under `name` and gives it to the control.
