@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a sanitizer build for a bounded time: fuzz.sh BUILD_FOLDER [SECONDS]
+# Runs every fuzz target of a build folder for a bounded time: fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$here/$1
+build=$1
 seconds=${2:-30}
 shopt -s nullglob
-for fuzzer in "$build"/tests/fuzz/*_fuzz; do
-  corpus=$(mktemp -d)
-  echo "fuzz: $(basename "$fuzzer") for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -max_len=65536 "$corpus"
-  rm -rf "$corpus"
+status=0
+for target in "$build"/tests/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  work=$(mktemp -d)
+  echo "fuzz: $(basename "$target") for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$work/" \
+      "$work" >"$work/log" 2>&1; then
+    cat "$work/log" >&2
+    status=1
+  fi
+  rm -rf "$work"
 done
+exit $status

@@ -46,6 +46,8 @@ int32_t TFileStream::Read(void* buffer, int32_t count) {
 }
 
 int64_t TFileStream::Seek(int64_t offset, Origin origin) {
-  const int whence = origin == soFromBeginning ? SEEK_SET : origin == soFromCurrent ? SEEK_CUR : SEEK_END;
+  const int whence = origin == soFromBeginning ? SEEK_SET
+                     : origin == soFromCurrent ? SEEK_CUR
+                                               : SEEK_END;
   return lseek(fd_, offset, whence);
 }

@@ -40,5 +40,11 @@ class TMediaPlayer : public TComponent {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  void PostNotice();
+  bool TakeNoticeRequest();
+  void RequireDevice() const;
+  void CutShortRunning();
+  void StartRunning(int (WaveAudioDevice::*start)(WaveAudioDevice::Finished));
+
+  std::shared_ptr<State> state_;  // shared, so that a notice still queued can tell it is gone
 };

@@ -1,5 +1,6 @@
 #pragma once
-// 8-bit text of this platform's code page (UTF-8) and the wide text (UTF-16) that crosses to the movie.
+// 8-bit text of this platform's code page (UTF-8) and the wide text (UTF-16) that crosses to the
+// movie.
 #include <string>
 
 using AnsiString = std::string;

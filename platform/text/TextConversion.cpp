@@ -1,6 +1,6 @@
-#include "platform/text/AnsiString.h"
-
 #include <cstdint>
+
+#include "platform/text/AnsiString.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "platform/ui/TForm.h"
 
-TControl::TControl(TForm* form, GtkWidget* widget) : TComponent(form), form_(form), widget_(widget) {
+TControl::TControl(TForm* form, GtkWidget* widget)
+    : TComponent(form), form_(form), widget_(widget) {
   g_object_ref_sink(widget_);
   form_->InsertControl(this);
 }

@@ -25,7 +25,9 @@ struct TForm::Signals {
     form->lastHeight_ = allocation->height;
     if (form->OnResize) DispatchEvent([form] { form->OnResize(form); });
   }
-  static void ScreenChanged(GdkScreen*, gpointer form) { static_cast<TForm*>(form)->PlaceOverWorkArea(); }
+  static void ScreenChanged(GdkScreen*, gpointer form) {
+    static_cast<TForm*>(form)->PlaceOverWorkArea();
+  }
   // Panels that change size change only the root window's _NET_WORKAREA.
   static GdkFilterReturn RootProperty(GdkXEvent* xevent, GdkEvent*, gpointer form) {
     const auto* event = static_cast<XEvent*>(xevent);
@@ -85,7 +87,8 @@ void TForm::Show() {
     g_signal_connect(screen, "monitors-changed", G_CALLBACK(Signals::ScreenChanged), this);
     g_signal_connect(screen, "size-changed", G_CALLBACK(Signals::ScreenChanged), this);
     GdkWindow* root = gdk_screen_get_root_window(screen);
-    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gdk_window_set_events(root,
+                          GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
     gdk_window_add_filter(root, Signals::RootProperty, this);
   }
 }
@@ -138,7 +141,8 @@ void TForm::RemoveControl(TControl* control) {
 void TForm::Realign() {
   for (TControl* control : controls_) {
     const bool fill = control->Align() == alClient;
-    gtk_box_set_child_packing(GTK_BOX(clientArea_), control->Widget(), fill, fill, 0, GTK_PACK_START);
+    gtk_box_set_child_packing(GTK_BOX(clientArea_), control->Widget(), fill, fill, 0,
+                              GTK_PACK_START);
     gtk_widget_queue_resize(control->Widget());
   }
 }

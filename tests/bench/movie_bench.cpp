@@ -2,7 +2,7 @@
 //  - exec to the first FSCommand served, for Ruffle's renderers side by side: each run starts this
 //    program afresh as a child that plays a one-frame movie and exits when its FSCommand arrives;
 //  - the FSCommand -> SetVariable -> echo round trip inside one running movie.
-// Run under a display: tests/support/with-display.sh build/tests/bench/movie_bench [RUNS]
+// Run under a display: tests/support/with-display.sh build/tests/bench/bench_movie [RUNS]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -28,6 +28,23 @@ TEST(Window, OffersNoMaximiseAndEndsWithExitCodeZeroWhenClosed) {
   EXPECT_FALSE(Allows(functions, kFunctionMaximize));
   EXPECT_FALSE(Allows(decorations, kDecorationMaximize));
 
+  // Placed over the whole work area: without a panel, the whole 1280 by 1024 screen.
+  ASSERT_TRUE(x11.WaitUntil([&] { return x11.Size(window) == std::make_pair(1280, 1024); }))
+      << x11.Size(window).first << "x" << x11.Size(window).second;
+
   x11.RequestClose(window);
   EXPECT_EQ(host.Wait(), 0) << course.Folder().Read("host.log");
+}
+
+TEST(Window, AStartUpFailureIsShownAndTheProgramStillEndsWithExitCodeZero) {
+  CourseCopy course(MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE);
+  const char* display = getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");  // the application object cannot start without one
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  const int exitCode = host.Wait();
+  setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_NE(course.Folder().Read("host.log").find("Marune: Cannot open display"), std::string::npos)
+      << course.Folder().Read("host.log");
 }

@@ -28,7 +28,8 @@ void FakePrograms::Add(const std::string& name, const std::string& then) {
          << "n=$(ls '" << log << "' 2>/dev/null | wc -l)\n"
          << "mkdir -p '" << log << "'\n"
          << "tmp='" << log << "/.tmp'$$\n"
-         << "{ printf '%s\\0' \"$PWD\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$tmp\"\n"
+         << "{ printf '%s\\0' \"$PWD\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > "
+            "\"$tmp\"\n"
          << "mv \"$tmp\" '" << log << "'/$(printf '%06d' \"$n\")\n"
          << then << "\n";
   script.close();

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <string>
 
 #include "host/UnitGlobals.h"
 
@@ -15,9 +16,28 @@ void ResetUnitGlobals() {
   AppPath.clear();
 }
 
+namespace {
+
+// A complete course: the settings choose "en", whose language text i is "text i".
+void WriteCourseFiles(const TempFolder& course) {
+  course.Write("conf/common.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<course>\n  <settings>\n    <course value=\"Test course\"/>\n"
+               "    <language value=\"en\"/>\n    <skin value=\"blue\"/>\n  </settings>\n"
+               "</course>\n");
+  std::string texts;
+  for (int i = 0; i < 10; ++i) texts += "    <text value=\"text " + std::to_string(i) + "\"/>\n";
+  course.Write("conf/language/en.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<language>\n  <texts>\n" + texts +
+                   "  </texts>\n</language>\n");
+}
+
+}  // namespace
+
 HostFixture::HostFixture()
     : systemOwned_(std::make_unique<FixedSystemQueries>()),
       dialogsOwned_(std::make_unique<RecordingDialogs>()) {
+  WriteCourseFiles(course);
   system = systemOwned_.get();
   dialogs = dialogsOwned_.get();
   system->executablePath = course.Path() + "marune";

@@ -27,8 +27,10 @@ class HostFixture : public ::testing::Test {
   // Runs the main loop until `done` holds or the time is up; returns whether it holds.
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-  TempFolder course;   // AppPath: the executable's folder
-  TempFolder home;     // the user's own folders
+  // AppPath: the executable's folder. It holds conf/common.xml, choosing "en", and
+  // conf/language/en.xml, whose language text i is "text i".
+  TempFolder course;
+  TempFolder home;  // the user's own folders
   FixedSystemQueries* system = nullptr;
   RecordingDialogs* dialogs = nullptr;
   RecordingMovieBackend* movie = nullptr;

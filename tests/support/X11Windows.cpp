@@ -44,8 +44,22 @@ std::string X11Windows::Title(Window window) const {
 
 bool X11Windows::IsMapped(Window window) const {
   XWindowAttributes attributes;
-  return XGetWindowAttributes(display_, window, &attributes) &&
-         attributes.map_state == IsViewable;
+  return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::pair<int, int> X11Windows::Size(Window window) const {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+bool X11Windows::WaitUntil(const std::function<bool()>& condition, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 Window X11Windows::WaitForWindow(const std::string& title, int timeoutMs) const {

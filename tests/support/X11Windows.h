@@ -2,7 +2,9 @@
 // Finding and driving another process's top-level windows, as a window manager or a user would.
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class X11Windows {
@@ -18,6 +20,9 @@ class X11Windows {
   std::vector<Window> TopLevelWindows() const;
   std::string Title(Window window) const;
   bool IsMapped(Window window) const;
+  std::pair<int, int> Size(Window window) const;
+  // Polls until the condition holds; false when it did not in time.
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) const;
   // The functions and decorations of _MOTIF_WM_HINTS; false when the window sets none.
   bool MotifHints(Window window, unsigned long& functions, unsigned long& decorations) const;
   // Sends WM_DELETE_WINDOW, as a window manager does for its close button.

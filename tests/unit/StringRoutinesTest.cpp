@@ -49,7 +49,9 @@ TEST(TextConversion, UnpairedSurrogatesAndInvalidBytesBecomeQuestionMarks) {
   EXPECT_EQ(WideToAnsi(WideString{u'a', 0xD800, u'b'}), "a?b");
   EXPECT_EQ(WideToAnsi(WideString{0xDC00}), "?");
   EXPECT_EQ(WideToAnsi(WideString{u'x', 0xD83D}), "x?");
-  EXPECT_EQ(AnsiToWide("a\xff" "b"), u"a?b");
+  EXPECT_EQ(AnsiToWide("a\xff"
+                       "b"),
+            u"a?b");
   EXPECT_EQ(AnsiToWide("\xc0\xaf"), u"??");  // overlong "/"
   EXPECT_EQ(AnsiToWide("\xe4\xb8"), u"??");  // cut short
 }
