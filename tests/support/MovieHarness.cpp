@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdlib>
+
+#include "tests/support/MainLoop.h"
 
 MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
   const std::string data = dataHome.empty() ? home.Path() : dataHome;
@@ -45,13 +46,7 @@ void MovieHarness::Play(const swf::Movie& movie, const std::string& name) {
 }
 
 bool MovieHarness::RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    if (!g_main_context_pending(nullptr)) g_usleep(1000);
-  }
-  return true;
+  return RunMainLoopUntil(done, timeoutMs);
 }
 
 bool MovieHarness::WaitForCommands(size_t count, int timeoutMs) {
