@@ -21,6 +21,33 @@ enum TagCode : uint16_t {
 };
 constexpr int kTwips = 20;
 
+// A dynamic text field in black, in the player's device font.
+std::string EditText(uint16_t id, const TextField& field) {
+  constexpr uint8_t kHasText = 0x80, kHasTextColor = 0x04;
+  constexpr uint8_t kNoSelect = 0x10;
+  return swf::Bytes()
+      .U16(id)
+      .Raw(Rect(0, field.width * kTwips, 0, field.height * kTwips))
+      .U8(kHasText | kHasTextColor)
+      .U8(kNoSelect)
+      .U32(0xff000000)  // RGBA: opaque black
+      .String(field.variable)
+      .String(field.text)
+      .str();
+}
+
+// PlaceObject2 of a new character under the field's instance name.
+std::string Placement(uint16_t id, uint16_t depth, const TextField& field) {
+  constexpr uint8_t kHasName = 0x20, kHasMatrix = 0x04, kHasCharacter = 0x02;
+  return swf::Bytes()
+      .U8(kHasName | kHasMatrix | kHasCharacter)
+      .U16(depth)
+      .U16(id)
+      .Raw(Translation(field.x * kTwips, field.y * kTwips))
+      .String(field.name)
+      .str();
+}
+
 std::string Compress(const std::string& data) {
   uLongf size = compressBound(data.size());
   std::string out(size, '\0');
@@ -38,26 +65,8 @@ Movie::Movie(int version, Compression compression) : version_(version), compress
 
 Movie& Movie::AddTextField(const TextField& field) {
   const uint16_t id = static_cast<uint16_t>(nextCharacter_++);
-  constexpr uint8_t kHasText = 0x80, kHasTextColor = 0x04;
-  constexpr uint8_t kNoSelect = 0x10;
-  swf::Bytes text;
-  text.U16(id)
-      .Raw(Rect(0, field.width * kTwips, 0, field.height * kTwips))
-      .U8(kHasText | kHasTextColor)
-      .U8(kNoSelect)
-      .U32(0xff000000)  // RGBA: opaque black
-      .String(field.variable)
-      .String(field.text);
-  pendingTags_ += Tag(kDefineEditText, text.str());
-
-  constexpr uint8_t kHasName = 0x20, kHasMatrix = 0x04, kHasCharacter = 0x02;
-  swf::Bytes place;
-  place.U8(kHasName | kHasMatrix | kHasCharacter)
-      .U16(static_cast<uint16_t>(nextDepth_++))
-      .U16(id)
-      .Raw(Translation(field.x * kTwips, field.y * kTwips))
-      .String(field.name);
-  pendingTags_ += Tag(kPlaceObject2, place.str());
+  pendingTags_ += Tag(kDefineEditText, EditText(id, field));
+  pendingTags_ += Tag(kPlaceObject2, Placement(id, static_cast<uint16_t>(nextDepth_++), field));
   return *this;
 }
 
