@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/CourseCopy.h"
 #include "tests/support/FakePrograms.h"
@@ -63,3 +64,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, MovieHostFormats,
                                            MovieFormat{6, swf::Compression::Zlib},
                                            MovieFormat{8, swf::Compression::Zlib}),
                          [](const auto& info) { return FormatName(info.param); });
+
+// The movie's saved progress (a SharedObject) lives in WebKit's data folder under the program's
+// name: a second run of the program finds what the first one saved.
+TEST_F(MovieHost, SavedProgressSurvivesARestart) {
+  using swf::Actions;
+  const Actions count = Actions().GetVariable("so.data.count");
+  swf::Movie movie(8);
+  movie.AddFrame(Actions().Stop()).AddFrames(19);  // start-up's jump goes on to frame 21
+  movie.AddFrame(
+      Actions()
+          .SetVariable("so", Actions().CallMethod(Actions().GetVariable("SharedObject"), "getLocal",
+                                                  {Actions().PushString("progress")}))
+          .If(Actions().Append(count).PushUndefined().Equals(),
+              Actions().SetVariable("so.data.count", Actions().PushInt(0)))
+          .SetVariable("so.data.count", Actions().Append(count).PushInt(1).Add())
+          .Append(Actions().CallMethod(Actions().GetVariable("so"), "flush", {}).Pop())
+          .FSCommand("openFile", Actions().PushString("run").Append(count).Add()));
+  movie.AddFrame(Actions().FSCommand("exitExe", "").Stop());
+  ASSERT_EQ(Run(movie), 0) << course.Folder().Read("host.log");
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", 1, 30000));
+  ASSERT_EQ(Run(movie), 0) << course.Folder().Read("host.log");
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", 2, 30000));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{course.Path() + "run1", course.Path() + "run2"}));
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "data/marune"));
+}
