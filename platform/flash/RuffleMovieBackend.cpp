@@ -152,6 +152,7 @@ void RuffleMovieBackend::ConnectSignals() {
 
 void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   scheme_->SetMovie(path);
+  deliveredFrames_.clear();
   ready_ = false;
   loaded_ = true;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
@@ -177,6 +178,7 @@ void RuffleMovieBackend::Deliver(const HostCall& call) {
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "method", g_variant_new_string(call.method.c_str()));
   if (call.method == kGotoFrameCallback) {
+    deliveredFrames_.push_back(call);
     g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_int32(call.frame));
     g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(""));
   } else {
@@ -219,9 +221,13 @@ void RuffleMovieBackend::QueueFSCommand(WideString command, WideString args) {
   pendingCommands_.insert(pending->source);
 }
 
+// The movie starts again where the host sent it (start-up's frame 20), not on its first frame;
+// the variables it had are the new run's own business.
 void RuffleMovieBackend::ReloadOnce() {
   if (reloaded_ || !loaded_) return;
   reloaded_ = true;
   ready_ = false;
+  queued_.insert(queued_.begin(), deliveredFrames_.begin(), deliveredFrames_.end());
+  deliveredFrames_.clear();
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
 }

@@ -55,6 +55,7 @@ class RuffleMovieBackend : public MovieBackend {
   bool loaded_ = false;
   bool ready_ = false;
   bool reloaded_ = false;
-  std::vector<HostCall> queued_;        // made before the movie was ready, in order
-  std::set<unsigned> pendingCommands_;  // idle sources of FSCommands not yet dispatched
+  std::vector<HostCall> queued_;           // made before the movie was ready, in order
+  std::vector<HostCall> deliveredFrames_;  // GotoFrame calls the movie has had, for a reload
+  std::set<unsigned> pendingCommands_;     // idle sources of FSCommands not yet dispatched
 };

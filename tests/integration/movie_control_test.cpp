@@ -208,3 +208,14 @@ TEST(MovieControl, APanicReloadsTheMovieAndCallsWaitForItToBeReady) {
   EXPECT_EQ(Starts(harness), 2u);
   EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"), std::vector<std::string>{"after"});
 }
+
+TEST(MovieControl, AReloadedMovieStartsAgainOnTheFrameTheHostSentItTo) {
+  MovieHarness harness;
+  harness.Play(FrameMovie(kSwf8, 23, "frame"));
+  harness.flash->GotoFrame(20);
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.Arguments("frame").size() == 4; }));
+  harness.Evaluate("console.error('panicked at a test'); return 0;");
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.Arguments("frame").size() == 8; }));
+  EXPECT_EQ(harness.Arguments("frame"),
+            (std::vector<std::string>{"1", "21", "22", "23", "1", "21", "22", "23"}));
+}
