@@ -219,3 +219,14 @@ TEST(MovieControl, AReloadedMovieStartsAgainOnTheFrameTheHostSentItTo) {
   EXPECT_EQ(harness.Arguments("frame"),
             (std::vector<std::string>{"1", "21", "22", "23", "1", "21", "22", "23"}));
 }
+
+TEST(MovieControl, AMovieLoadsItsSiblingsRelativeToItsOwnFolder) {
+  MovieHarness harness;
+  harness.course.MakeFolder("parts");
+  CommandMovie(kSwf6, {{"child", "loaded"}}).Write(harness.course.Path() + "parts/child.swf");
+  swf::Movie movie(6);
+  movie.AddFrame(swf::Actions().GetURL("parts/child.swf", "_level1").Stop());
+  harness.Play(movie);
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("child").empty(); }));
+  EXPECT_EQ(harness.Arguments("child"), std::vector<std::string>{"loaded"});
+}
