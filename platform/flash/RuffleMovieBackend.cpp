@@ -16,21 +16,28 @@ namespace {
 // WebKit keeps the movie's saved data (SharedObjects) here: the program's name, never changed.
 constexpr char kDataFolderName[] = "marune";
 
-GObjectRef<WebKitWebContext> NewContext() {
+GObjectRef<WebKitWebsiteDataManager> NewDataManager() {
   gchar* data = g_build_filename(g_get_user_data_dir(), kDataFolderName, nullptr);
   gchar* cache = g_build_filename(g_get_user_cache_dir(), kDataFolderName, nullptr);
   GObjectRef<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data, "base-cache-directory", cache, nullptr));
   g_free(data);
   g_free(cache);
-  GObjectRef<WebKitWebContext> context(
-      webkit_web_context_new_with_website_data_manager(manager.get()));
+  return manager;
+}
 
-  std::vector<std::string> languages = PreferredLanguages();
+void SetPreferredLanguages(WebKitWebContext* context) {
+  const std::vector<std::string> languages = PreferredLanguages();
   std::vector<const gchar*> list;
   for (const auto& language : languages) list.push_back(language.c_str());
   list.push_back(nullptr);
-  webkit_web_context_set_preferred_languages(context.get(), list.data());
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
+GObjectRef<WebKitWebContext> NewContext() {
+  GObjectRef<WebKitWebContext> context(
+      webkit_web_context_new_with_website_data_manager(NewDataManager().get()));
+  SetPreferredLanguages(context.get());
   return context;
 }
 
