@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
-  libxml2-dev libjpeg62-turbo-dev libjpeg-turbo-progs libx11-dev libxrandr-dev
+  zlib1g-dev libxml2-dev libjpeg62-turbo-dev libjpeg-turbo-progs libx11-dev libxrandr-dev
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils

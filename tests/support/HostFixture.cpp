@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/UnitGlobals.h"
+#include "tests/support/MainLoop.h"
 
 void ResetUnitGlobals() {
   LanguageTexts.reset();
@@ -76,11 +77,5 @@ void HostFixture::Command(const AnsiString& command, const AnsiString& args) {
 }
 
 bool HostFixture::RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    if (!g_main_context_pending(nullptr)) g_usleep(1000);
-  }
-  return true;
+  return RunMainLoopUntil(done, timeoutMs);
 }

@@ -1,0 +1,139 @@
+#include "platform/flash/MovieScheme.h"
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "platform/flash/ConfinedPath.h"
+#include "platform/flash/HostCallbacks.h"
+#include "platform/flash/SwfRewriting.h"
+
+namespace {
+
+constexpr char kRuffleUrl[] = "marune://course/ruffle/";
+constexpr char kMovieUrl[] = "marune://course/movie/";
+constexpr char kFlashType[] = "application/x-shockwave-flash";
+
+std::optional<std::string> Decoded(const std::string& uriPath) {
+  char* decoded = g_uri_unescape_string(uriPath.c_str(), nullptr);  // null for an escaped NUL
+  if (!decoded) return std::nullopt;
+  std::string text(decoded);
+  g_free(decoded);
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Ruffle falls back to a slower load without the right wasm type.
+std::string ContentType(const std::string& path) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript"},
+      {".wasm", "application/wasm"},
+      {".map", "application/json"},
+      {".json", "application/json"},
+      {".swf", kFlashType},
+      {".xml", "text/xml"},
+      {".txt", "text/plain"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".mp3", "audio/mpeg"},
+  };
+  for (const auto& [extension, type] : kTypes)
+    if (EndsWith(path, extension)) return type;
+  return "application/octet-stream";
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+MovieScheme::Resource Found(std::string type, std::string content) {
+  return {200, std::move(type), std::move(content)};
+}
+
+MovieScheme::Resource ServedFile(const std::string& root, const std::string& relative) {
+  const std::optional<std::string> path = ConfinedPath(root, relative);
+  if (!path) return {};
+  std::optional<std::string> content = ReadFile(*path);
+  if (!content) return {};
+  return Found(ContentType(*path), std::move(*content));
+}
+
+std::string EscapedName(const std::string& name) {
+  char* escaped =
+      g_uri_escape_string(name.c_str(), G_URI_RESERVED_CHARS_ALLOWED_IN_PATH_ELEMENT, FALSE);
+  std::string text(escaped);
+  g_free(escaped);
+  return text;
+}
+
+}  // namespace
+
+MovieScheme::MovieScheme(RuffleOptions options, std::string ruffleFolder)
+    : options_(std::move(options)), ruffleFolder_(std::move(ruffleFolder)) {}
+
+void MovieScheme::SetMovie(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  movieFolder_ = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  movieName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
+  const std::optional<std::string> path = Decoded(uriPath);
+  if (!path) return {};
+  const std::string ruffle = "/ruffle/", movie = "/movie/";
+  if (*path == "/player.html") return Page();
+  if (path->rfind(ruffle, 0) == 0) return ServedFile(ruffleFolder_, path->substr(ruffle.size()));
+  if (path->rfind(movie, 0) == 0) return MovieFile(path->substr(movie.size()));
+  return {};
+}
+
+MovieScheme::Resource MovieScheme::Page() const {
+  return Found("text/html; charset=utf-8",
+               PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl));
+}
+
+MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const {
+  if (movieFolder_.empty()) return {};
+  Resource file = ServedFile(movieFolder_, relative);
+  if (file.status != 200 || relative != movieName_) return file;
+  // The movie itself, whatever its name says, with the host's scripting calls.
+  return Found(kFlashType, WithFrameOneActions(file.content, HostCallbackActions()));
+}
+
+MovieScheme* MovieScheme::Register(WebKitWebContext* context, std::unique_ptr<MovieScheme> scheme) {
+  MovieScheme* owned = scheme.release();
+  webkit_web_context_register_uri_scheme(
+      context, kScheme,
+      [](WebKitURISchemeRequest* request, gpointer data) {
+        const Resource resource =
+            static_cast<MovieScheme*>(data)->Lookup(webkit_uri_scheme_request_get_path(request));
+        GBytes* bytes = g_bytes_new(resource.content.data(), resource.content.size());
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+        WebKitURISchemeResponse* response =
+            webkit_uri_scheme_response_new(stream, static_cast<gint64>(resource.content.size()));
+        webkit_uri_scheme_response_set_status(response, resource.status, nullptr);
+        if (!resource.contentType.empty())
+          webkit_uri_scheme_response_set_content_type(response, resource.contentType.c_str());
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(stream);
+        g_bytes_unref(bytes);
+      },
+      owned, [](gpointer data) { delete static_cast<MovieScheme*>(data); });
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  return owned;
+}

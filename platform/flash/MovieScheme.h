@@ -1,0 +1,44 @@
+#pragma once
+// The web view's own URI scheme: the player page, Ruffle's files and the movie's folder tree,
+// each under a fixed address so that the movie's saved data (kept by address) survives restarts.
+//
+//   marune://course/player.html      the page
+//   marune://course/ruffle/FILE      Ruffle's files
+//   marune://course/movie/PATH       the movie's folder; the movie itself with the host's actions
+#include <memory>
+#include <string>
+
+#include "platform/flash/PlayerPage.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+class MovieScheme {
+ public:
+  static constexpr char kScheme[] = "marune";
+  static constexpr char kPageUri[] = "marune://course/player.html";
+
+  MovieScheme(RuffleOptions options, std::string ruffleFolder);
+
+  // The movie file to serve, with its folder as the tree that requests may reach.
+  void SetMovie(const std::string& path);
+
+  struct Resource {
+    int status = 404;
+    std::string contentType;
+    std::string content;
+  };
+  // What a request for `uriPath` (the URI's path, still percent-encoded) gets.
+  Resource Lookup(const std::string& uriPath) const;
+
+  // Registers the scheme with the context, which owns the scheme from then on.
+  static MovieScheme* Register(WebKitWebContext* context, std::unique_ptr<MovieScheme> scheme);
+
+ private:
+  Resource Page() const;
+  Resource MovieFile(const std::string& relative) const;
+
+  RuffleOptions options_;
+  std::string ruffleFolder_;
+  std::string movieFolder_;
+  std::string movieName_;
+};

@@ -1,0 +1,119 @@
+#include "platform/flash/PlayerPage.h"
+
+#include <algorithm>
+
+#include "platform/flash/HostCallbacks.h"
+
+namespace {
+
+// The page's text, with @NAME@ marks for the values filled in below.
+constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
+<html>
+<head>
+<meta charset="utf-8">
+<style>
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+ruffle-player { display: block; width: 100%; height: 100%; }
+</style>
+<script>
+"use strict";
+(function () {
+  const host = window.webkit.messageHandlers.@HANDLER@;
+  // A panic of Ruffle's core: a wasm trap, or the message of Rust's panic hook.
+  const panic = (what) => host.postMessage({ kind: "panic", message: String(what) });
+  window.addEventListener("error", (event) => {
+    if (event.error instanceof WebAssembly.RuntimeError) panic(event.error);
+  });
+  window.addEventListener("unhandledrejection", (event) => {
+    if (event.reason instanceof WebAssembly.RuntimeError) panic(event.reason);
+  });
+  const consoleError = console.error.bind(console);
+  console.error = (...parts) => {
+    consoleError(...parts);
+    if (parts.some((part) => String(part).includes("panicked at"))) panic(parts.join(" "));
+  };
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = {
+    publicPath: "@RUFFLE@",
+    polyfills: false,
+    autoplay: "on",
+    unmuteOverlay: "hidden",
+    splashScreen: false,
+    contextMenu: "off",
+    menu: false,
+    wmode: "window",
+    quality: "high",
+    scale: "showAll",
+    letterbox: "off",
+    allowScriptAccess: true,
+    openUrlMode: "allow",
+    warnOnUnsupportedContent: false,
+    showSwfDownload: false,
+    @RENDERER@
+  };
+})();
+</script>
+<script src="@RUFFLE@ruffle.js"></script>
+</head>
+<body>
+<script>
+"use strict";
+(function () {
+  const host = window.webkit.messageHandlers.@HANDLER@;
+  const player = window.RufflePlayer.newest().createPlayer();
+  document.body.appendChild(player);
+  player.onFSCommand = (command, args) => {
+    if (command === "@READY@") {
+      host.postMessage({ kind: "ready" });
+    } else {
+      host.postMessage({ kind: "fscommand", command: String(command), args: String(args) });
+    }
+    return true;
+  };
+  // Ruffle drops a callback made while its core runs a frame, so every call waits for the
+  // page's next turn; the turns keep the calls in order.
+  window.maruneHost = {
+    call(method, a, b) {
+      setTimeout(() => {
+        try {
+          player[method](a, b);
+        } catch (error) {
+          console.warn("host call " + method + " failed: " + error);
+        }
+      }, 0);
+    },
+  };
+  player.load({ url: "@MOVIE@", base: "@BASE@" }).catch(() => {});
+})();
+</script>
+</body>
+</html>
+)PAGE";
+
+void Fill(std::string& page, const std::string& mark, const std::string& value) {
+  for (size_t at = page.find(mark); at != std::string::npos;
+       at = page.find(mark, at + value.size()))
+    page.replace(at, mark.size(), value);
+}
+
+// Only a plain renderer name reaches the page; anything else leaves Ruffle's own choice.
+std::string RendererSetting(const std::string& renderer) {
+  const bool plain = !renderer.empty() && std::all_of(renderer.begin(), renderer.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '-';
+  });
+  return plain ? "preferredRenderer: \"" + renderer + "\"," : "";
+}
+
+}  // namespace
+
+std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
+                       const std::string& movieUrl, const std::string& baseUrl) {
+  std::string page = kPage;
+  Fill(page, "@HANDLER@", kPlayerMessageHandler);
+  Fill(page, "@RUFFLE@", ruffleUrl);
+  Fill(page, "@RENDERER@", RendererSetting(options.renderer));
+  Fill(page, "@READY@", kHostReadyCommand);
+  Fill(page, "@MOVIE@", movieUrl);
+  Fill(page, "@BASE@", baseUrl);
+  return page;
+}

@@ -1,0 +1,232 @@
+// The Flash player control over Ruffle, in a window of the test's own: FSCommands, the host's
+// scripting calls, the URI scheme, web links and recovery.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/support/FakePrograms.h"
+#include "tests/support/MovieHarness.h"
+#include "tests/support/TestMovies.h"
+
+namespace {
+constexpr MovieFormat kSwf6{6, swf::Compression::None};
+constexpr MovieFormat kSwf8{8, swf::Compression::None};
+}  // namespace
+
+TEST(MovieControl, DeliversTheMoviesFSCommandsInOrder) {
+  MovieHarness harness;
+  harness.Play(CommandMovie(kSwf6, {{"first", "one"}, {"second", ""}, {"", "x"}}));
+  ASSERT_TRUE(harness.WaitForCommands(3));
+  EXPECT_EQ(harness.commands, (std::vector<std::pair<std::string, std::string>>{
+                                  {"first", "one"}, {"second", ""}, {"", "x"}}));
+}
+
+namespace {
+// Thousands of characters: markup, quotes, accents, CJK and a character outside the BMP.
+WideString LongValue() {
+  WideString value;
+  while (value.size() < 3000) value += u"<a href=\"x\">&amp;'é中文\U0001F600</a>;\\n";
+  return value;
+}
+
+class MovieEcho : public ::testing::TestWithParam<MovieFormat> {};
+}  // namespace
+
+TEST_P(MovieEcho, SetVariableReachesTheMovieWholeBeforeAndAfterItIsReady) {
+  MovieHarness harness;
+  const std::vector<std::string> paths = {"_root.onUseMidi", "_root.langText.text",
+                                          "_root.wavePoint"};
+  harness.Play(EchoMovie(GetParam(), paths));
+  // Made before the movie can take them: queued and delivered in order.
+  harness.flash->SetVariable(u"_root.onUseMidi", u"false");
+  harness.flash->SetVariable(u"_root.langText.text", u"first");
+  harness.flash->SetVariable(u"_root.langText.text", u"Bonjour, 你好");
+  harness.flash->SetVariable(u"_root.wavePoint", LongValue());
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.WaitForCommands(4));
+  const std::vector<std::pair<WideString, WideString>> first(harness.wideCommands.begin(),
+                                                             harness.wideCommands.begin() + 4);
+  EXPECT_EQ(first, (std::vector<std::pair<WideString, WideString>>{
+                       {u"started", u""},
+                       {u"echo:_root.onUseMidi", u"false"},
+                       {u"echo:_root.langText.text", u"Bonjour, 你好"},
+                       {u"echo:_root.wavePoint", LongValue()}}));
+
+  // Made while it runs: delivered at once.
+  harness.flash->SetVariable(u"_root.onUseMidi", u"true");
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.WaitForCommands(7));
+  EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"), (std::vector<std::string>{"false", "true"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MovieEcho,
+                         ::testing::Values(kSwf6, kSwf8, MovieFormat{7, swf::Compression::Zlib}),
+                         [](const auto& info) { return FormatName(info.param); });
+
+TEST(MovieControl, GotoFrameCountsFromZeroAndThePlayGoesOn) {
+  MovieHarness harness;
+  harness.Play(FrameMovie(kSwf6, 23, "frame"));
+  harness.flash->GotoFrame(20);
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.Arguments("frame").size() >= 4; }));
+  // Frame 1 stops; frame 21 runs, the movie plays on, and frame 23 stops it again.
+  EXPECT_EQ(harness.Arguments("frame"), (std::vector<std::string>{"1", "21", "22", "23"}));
+}
+
+TEST(MovieControl, TheSchemeServesOnlyTheMoviesFolderTree) {
+  MovieHarness harness;
+  harness.course.Write("sub/inside.txt", "inside");
+  harness.home.Write("secret.txt", "secret");
+  std::filesystem::create_symlink(harness.home.Path() + "secret.txt",
+                                  harness.course.Path() + "link.txt");
+  harness.Play(CommandMovie(kSwf8, {{"started", ""}}));
+  ASSERT_TRUE(harness.WaitForCommands(1));
+
+  const std::string outside =
+      std::filesystem::relative(harness.home.Path() + "secret.txt", harness.course.Path());
+  auto encoded = [](std::string path) {
+    for (size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at))
+      path.replace(at, 1, "%2F");
+    return path;
+  };
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {"movie/sub/inside.txt", "200 inside"},
+      {"movie/" + encoded(outside), "404 "},
+      {"movie/" + encoded("sub/../sub/inside.txt"), "404 "},
+      {"movie/" + encoded(harness.home.Path() + "secret.txt"), "404 "},
+      {"movie/link.txt", "404 "},
+      {"movie/sub", "404 "},
+      {"movie/missing.txt", "404 "},
+      {"elsewhere/inside.txt", "404 "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(harness.Evaluate("const r = await fetch('" + c.path +
+                               "'); return r.status + ' ' + await r.text();"),
+              c.expected)
+        << c.path;
+  }
+}
+
+TEST(MovieControl, WebLinksOpenOnTheDesktopAndTheViewStaysOnTheMovie) {
+  FakePrograms programs;
+  programs.Add("xdg-open");
+  MovieHarness harness;
+  swf::Movie movie(8);
+  // Frames apart, so that each opener has ended before the next starts.
+  auto link = [&](const std::string& url, const std::string& target) {
+    movie.AddFrame(swf::Actions().GetURL(url, target)).AddFrames(10);
+  };
+  link("http://example.invalid/page?a=1&b=2", "");
+  link("file:///etc/passwd", "");
+  link("https://example.invalid/new", "_blank");
+  link("mailto:anna@example.invalid?subject=Hi", "_self");
+  movie.AddFrame(swf::Actions().FSCommand("alive", "").Stop());
+  harness.Play(movie);
+
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("alive").empty(); }));
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", 3, 30000));
+  std::vector<std::string> opened;
+  for (const ProgramRun& run : programs.Runs("xdg-open")) {
+    ASSERT_EQ(run.arguments.size(), 1u);
+    opened.push_back(run.arguments[0]);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://example.invalid/page?a=1&b=2",
+                                              "https://example.invalid/new",
+                                              "mailto:anna@example.invalid?subject=Hi"}));
+  EXPECT_STREQ(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(harness.backend->Widget())),
+               "marune://course/player.html");
+  EXPECT_EQ(harness.Evaluate("return document.querySelectorAll('ruffle-player').length;"), "1");
+}
+
+namespace {
+// The web processes that this test process started (through WebKit and its sandbox).
+std::vector<pid_t> OwnWebProcesses() {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t parent;
+    rest >> state >> parent;
+    parents[std::stoi(name)] = parent;
+    names[std::stoi(name)] = line.substr(open + 1, close - open - 1);
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, name] : names) {
+    if (name.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = parents[pid]; up > 1; up = parents[up])
+      if (up == getpid()) found.push_back(pid);
+  }
+  return found;
+}
+
+size_t Starts(const MovieHarness& harness) { return harness.Arguments("started").size(); }
+}  // namespace
+
+TEST(MovieControl, ACrashedWebProcessReloadsTheMovieOnceAndNoMore) {
+  MovieHarness harness;
+  harness.Play(EchoMovie(kSwf8, {"_root.onUseMidi"}));
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+  const std::vector<pid_t> web = OwnWebProcesses();
+  ASSERT_FALSE(web.empty());
+  for (pid_t pid : web) kill(pid, SIGKILL);
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 2; }));
+  EXPECT_EQ(harness.backend->Reloads(), 1);
+
+  // A later panic finds the one reload spent: the movie plays on where it is.
+  harness.Evaluate("console.error('panicked at a test'); return 0;");
+  harness.flash->SetVariable(u"_root.onUseMidi", u"false");
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("echo:_root.onUseMidi").empty(); }));
+  EXPECT_EQ(Starts(harness), 2u);
+  EXPECT_TRUE(harness.dialogs->boxes.empty());
+}
+
+TEST(MovieControl, APanicReloadsTheMovieAndCallsWaitForItToBeReady) {
+  MovieHarness harness;
+  harness.Play(EchoMovie(kSwf6, {"_root.onUseMidi"}));
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+  harness.Evaluate("console.error('panicked at a test'); return 0;");
+  harness.flash->SetVariable(u"_root.onUseMidi", u"after");
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("echo:_root.onUseMidi").empty(); }));
+  EXPECT_EQ(Starts(harness), 2u);
+  EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"), std::vector<std::string>{"after"});
+}
+
+TEST(MovieControl, AReloadedMovieStartsAgainOnTheFrameTheHostSentItTo) {
+  MovieHarness harness;
+  harness.Play(FrameMovie(kSwf8, 23, "frame"));
+  harness.flash->GotoFrame(20);
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.Arguments("frame").size() == 4; }));
+  harness.Evaluate("console.error('panicked at a test'); return 0;");
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.Arguments("frame").size() == 8; }));
+  EXPECT_EQ(harness.Arguments("frame"),
+            (std::vector<std::string>{"1", "21", "22", "23", "1", "21", "22", "23"}));
+}
+
+TEST(MovieControl, AMovieLoadsItsSiblingsRelativeToItsOwnFolder) {
+  MovieHarness harness;
+  harness.course.MakeFolder("parts");
+  CommandMovie(kSwf6, {{"child", "loaded"}}).Write(harness.course.Path() + "parts/child.swf");
+  swf::Movie movie(6);
+  movie.AddFrame(swf::Actions().GetURL("parts/child.swf", "_level1").Stop());
+  harness.Play(movie);
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("child").empty(); }));
+  EXPECT_EQ(harness.Arguments("child"), std::vector<std::string>{"loaded"});
+}

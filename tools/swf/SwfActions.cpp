@@ -1,0 +1,148 @@
+#include "tools/swf/SwfActions.h"
+
+#include <stdexcept>
+
+#include "tools/swf/SwfBytes.h"
+
+namespace swf {
+
+namespace {
+enum Code : uint8_t {
+  kPlay = 0x06,
+  kStop = 0x07,
+  kNot = 0x12,
+  kPop = 0x17,
+  kGetVariable = 0x1C,
+  kSetVariable = 0x1D,
+  kCallFunction = 0x3D,
+  kReturn = 0x3E,
+  kAdd2 = 0x47,
+  kEquals2 = 0x49,
+  kGetMember = 0x4E,
+  kCallMethod = 0x52,
+  kGotoFrame = 0x81,
+  kGetURL = 0x83,
+  kPush = 0x96,
+  kGetURL2 = 0x9A,
+  kDefineFunction = 0x9B,
+  kIf = 0x9D,
+};
+
+enum PushType : uint8_t {
+  kString = 0,
+  kNull = 2,
+  kUndefined = 3,
+  kBool = 5,
+  kDouble = 6,
+  kInt = 7,
+};
+
+uint16_t Length(size_t size) {
+  if (size > 0xffff) throw std::length_error("an action is longer than 65535 bytes");
+  return static_cast<uint16_t>(size);
+}
+
+// Arguments go on the stack last first, then their count.
+void PushArguments(Actions& actions, const std::vector<Actions>& arguments) {
+  for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) actions.Append(*it);
+  actions.PushInt(static_cast<int32_t>(arguments.size()));
+}
+}  // namespace
+
+Actions& Actions::Action(uint8_t code) {
+  bytes_.push_back(static_cast<char>(code));
+  return *this;
+}
+
+Actions& Actions::Action(uint8_t code, const std::string& payload) {
+  bytes_ += swf::Bytes().U8(code).U16(Length(payload.size())).Raw(payload).str();
+  return *this;
+}
+
+Actions& Actions::Push(uint8_t type, const std::string& value) {
+  return Action(kPush, swf::Bytes().U8(type).Raw(value).str());
+}
+
+Actions& Actions::PushString(const std::string& text) {
+  return Push(kString, swf::Bytes().String(text).str());
+}
+Actions& Actions::PushInt(int32_t value) {
+  return Push(kInt, swf::Bytes().U32(static_cast<uint32_t>(value)).str());
+}
+Actions& Actions::PushDouble(double value) { return Push(kDouble, swf::Bytes().F64(value).str()); }
+Actions& Actions::PushBool(bool value) { return Push(kBool, std::string(1, value ? 1 : 0)); }
+Actions& Actions::PushNull() { return Push(kNull, ""); }
+Actions& Actions::PushUndefined() { return Push(kUndefined, ""); }
+
+Actions& Actions::GetVariable(const std::string& path) {
+  return GetVariable(Actions().PushString(path));
+}
+Actions& Actions::GetVariable(const Actions& path) { return Append(path).Action(kGetVariable); }
+Actions& Actions::SetVariable(const std::string& path, const Actions& value) {
+  return SetVariable(Actions().PushString(path), value);
+}
+Actions& Actions::SetVariable(const Actions& path, const Actions& value) {
+  return Append(path).Append(value).Action(kSetVariable);
+}
+Actions& Actions::SetVariable(const std::string& path, const std::string& value) {
+  return SetVariable(path, Actions().PushString(value));
+}
+Actions& Actions::GetMember(const std::string& name) { return PushString(name).Action(kGetMember); }
+
+Actions& Actions::CallFunction(const std::string& name, const std::vector<Actions>& arguments) {
+  PushArguments(*this, arguments);
+  return PushString(name).Action(kCallFunction);
+}
+
+Actions& Actions::CallMethod(const Actions& object, const std::string& name,
+                             const std::vector<Actions>& arguments) {
+  PushArguments(*this, arguments);
+  return Append(object).PushString(name).Action(kCallMethod);
+}
+
+Actions& Actions::Function(const std::vector<std::string>& parameters, const Actions& body) {
+  swf::Bytes header;
+  header.String("").U16(Length(parameters.size()));
+  for (const auto& parameter : parameters) header.String(parameter);
+  header.U16(Length(body.Bytes().size()));
+  return Action(kDefineFunction, header.str()).Append(body);
+}
+
+Actions& Actions::Return() { return Action(kReturn); }
+Actions& Actions::Pop() { return Action(kPop); }
+Actions& Actions::Add() { return Action(kAdd2); }
+Actions& Actions::Equals() { return Action(kEquals2); }
+Actions& Actions::Not() { return Action(kNot); }
+
+Actions& Actions::If(const Actions& condition, const Actions& then) {
+  // ActionIf jumps when true, so the condition is negated to skip `then`.
+  const int16_t skip = static_cast<int16_t>(Length(then.Bytes().size()));
+  Append(condition).Not();
+  return Action(kIf, swf::Bytes().S16(skip).str()).Append(then);
+}
+
+Actions& Actions::Play() { return Action(kPlay); }
+Actions& Actions::Stop() { return Action(kStop); }
+Actions& Actions::GotoFrame(uint16_t frame) {
+  return Action(kGotoFrame, swf::Bytes().U16(frame).str());
+}
+
+Actions& Actions::GetURL(const std::string& url, const std::string& target) {
+  return Action(kGetURL, swf::Bytes().String(url).String(target).str());
+}
+
+Actions& Actions::FSCommand(const std::string& command, const std::string& args) {
+  return GetURL("FSCommand:" + command, args);
+}
+
+Actions& Actions::FSCommand(const std::string& command, const Actions& args) {
+  // GetURL2 with no flags: a plain GET of the URL with the value as its target.
+  return PushString("FSCommand:" + command).Append(args).Action(kGetURL2, std::string(1, '\0'));
+}
+
+Actions& Actions::Append(const Actions& more) {
+  bytes_ += more.bytes_;
+  return *this;
+}
+
+}  // namespace swf

@@ -1,0 +1,74 @@
+#pragma once
+// A list of AVM1 actions, written in the order in which they run.
+//
+//   swf::Actions()
+//       .FSCommand("ready", "")
+//       .If(swf::Actions().GetVariable("_root.x"), swf::Actions().Stop());
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swf {
+
+class Actions {
+ public:
+  // Values on the stack.
+  Actions& PushString(const std::string& text);
+  Actions& PushInt(int32_t value);
+  Actions& PushDouble(double value);
+  Actions& PushBool(bool value);
+  Actions& PushNull();
+  Actions& PushUndefined();
+  Actions& Push(const Actions& value) { return Append(value); }
+
+  // Variables and members; paths may be dotted ("_root.x") or slashed.
+  Actions& GetVariable(const std::string& path);
+  Actions& SetVariable(const std::string& path, const Actions& value);
+  Actions& SetVariable(const std::string& path, const std::string& value);
+  Actions& GetMember(const std::string& name);  // of the object on the stack
+  // The same with the path computed by `path`.
+  Actions& GetVariable(const Actions& path);
+  Actions& SetVariable(const Actions& path, const Actions& value);
+
+  // Calls; each leaves its result on the stack.
+  Actions& CallFunction(const std::string& name, const std::vector<Actions>& arguments);
+  Actions& CallMethod(const Actions& object, const std::string& name,
+                      const std::vector<Actions>& arguments);
+  // An anonymous function, left on the stack.
+  Actions& Function(const std::vector<std::string>& parameters, const Actions& body);
+  Actions& Return();
+  Actions& Pop();
+
+  // Operators on the values on the stack.
+  Actions& Add();
+  Actions& Equals();
+  Actions& Not();
+
+  // Control flow. `If` runs `then` when `condition` leaves a true value.
+  Actions& If(const Actions& condition, const Actions& then);
+  Actions& Play();
+  Actions& Stop();
+  // Frames counted from 0, as the action stores them: GotoFrame(0) is the first frame. The
+  // timeline stops there unless Play follows.
+  Actions& GotoFrame(uint16_t frame);
+
+  // The host and the browser.
+  Actions& GetURL(const std::string& url, const std::string& target);
+  Actions& FSCommand(const std::string& command, const std::string& args);
+  // An FSCommand whose argument is the value that `args` leaves on the stack.
+  Actions& FSCommand(const std::string& command, const Actions& args);
+
+  Actions& Append(const Actions& more);
+  // The actions' bytes, without the end mark that a DoAction tag adds.
+  const std::string& Bytes() const { return bytes_; }
+  bool Empty() const { return bytes_.empty(); }
+
+ private:
+  Actions& Action(uint8_t code);
+  Actions& Action(uint8_t code, const std::string& payload);
+  Actions& Push(uint8_t type, const std::string& value);
+
+  std::string bytes_;
+};
+
+}  // namespace swf
