@@ -11,6 +11,7 @@
 #include "platform/errors/Exceptions.h"
 #include "platform/xml/XMLDocument.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
@@ -242,16 +243,6 @@ class CourseFiles : public HostFixture {
         .AsString();
   }
 };
-
-template <class E>
-AnsiString MessageOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const E& e) {
-    return e.Message;
-  }
-  return "(nothing raised)";
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "platform/errors/Exceptions.h"
 #include "platform/xml/XMLDocument.h"
+#include "tests/support/MessageOf.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -41,16 +42,6 @@ std::vector<std::optional<AnsiString>> GroupValues(const IXMLDocumentPtr& doc) {
     values.push_back(value.IsNull() ? std::nullopt : std::optional(value.AsString()));
   }
   return values;
-}
-
-template <class E>
-AnsiString MessageOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const E& e) {
-    return e.Message;
-  }
-  return "(nothing raised)";
 }
 
 class XMLDocument : public ::testing::Test {
