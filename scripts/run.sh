@@ -9,6 +9,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 bash scripts/install-deps.sh
+if [ -n "${DISPLAY:-}" ] && ! xdpyinfo >/dev/null 2>&1; then
+  echo "run: cannot open the display \"$DISPLAY\": start this from a desktop session" >&2
+  exit 1
+fi
 bash scripts/build.sh build
 bash scripts/install-course.sh build sample-course
 cd sample-course

@@ -19,18 +19,20 @@ FakePrograms::FakePrograms() {
 
 FakePrograms::~FakePrograms() { setenv("PATH", oldPath_.c_str(), 1); }
 
-// Each run is one record: the folder, then every argument, each ended by a NUL byte; the record
-// is written whole with one rename so that a reader never sees half of it, under a name made of
-// the time and the process, so that runs that overlap never take the same one.
+// Each run is one record: the folder, then every argument, each ended by a NUL byte, and a
+// final NUL; the record is written whole with one rename so that a reader never sees half of it.
+// Records are named by the time the run started and its pid, so that runs at the same moment
+// (an opener that is not waited for) each keep their own.
 void FakePrograms::Add(const std::string& name, const std::string& then) {
   const std::string log = bin_.Path() + name + ".runs";
   std::ofstream script(bin_.Path() + name);
   script << "#!/bin/sh\n"
+         << "n=$(date +%s%N)-$$\n"
          << "mkdir -p '" << log << "'\n"
          << "tmp='" << log << "/.tmp'$$\n"
          << "{ printf '%s\\0' \"$PWD\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > "
             "\"$tmp\"\n"
-         << "mv \"$tmp\" '" << log << "'/$(date +%s%N)-$$\n"
+         << "mv \"$tmp\" '" << log << "'/\"$n\"\n"
          << then << "\n";
   script.close();
   chmod((bin_.Path() + name).c_str(), 0755);

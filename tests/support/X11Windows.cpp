@@ -4,11 +4,25 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
+namespace {
+// Another program's window can go between listing it and asking about it: that is no fault of
+// the test, whose queries then come back empty.
+int IgnoreVanishedWindows(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  return 0;
+}
+}  // namespace
+
 X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display");
+  XSetErrorHandler(IgnoreVanishedWindows);
 }
 
 X11Windows::~X11Windows() { XCloseDisplay(display_); }
