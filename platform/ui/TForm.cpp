@@ -140,7 +140,15 @@ void TForm::RemoveControl(TControl* control) {
 
 void TForm::Realign() {
   for (TControl* control : controls_) {
-    const bool fill = control->Align() == alClient;
+    const gboolean fill = control->Align() == alClient;
+    gboolean expand = FALSE, filled = FALSE;
+    guint padding = 0;
+    GtkPackType pack = GTK_PACK_START;
+    gtk_box_query_child_packing(GTK_BOX(clientArea_), control->Widget(), &expand, &filled, &padding,
+                                &pack);
+    // A resize redraws the control, which paints the form again: only a real change may
+    // queue one, or a still window would never rest.
+    if (expand == fill && filled == fill && padding == 0 && pack == GTK_PACK_START) continue;
     gtk_box_set_child_packing(GTK_BOX(clientArea_), control->Widget(), fill, fill, 0,
                               GTK_PACK_START);
     gtk_widget_queue_resize(control->Widget());
