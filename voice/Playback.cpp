@@ -8,8 +8,9 @@
 // handled only after playback has started.
 void TForm1::PlayMicSound(const AnsiString& name) {
   MediaPlayer1->Close();
-  // A name that would leave "temp" has no recording there.
-  if (StaysInTemp(name) && FileExists(RecordingFile(name))) {
+  // A name that would leave "temp" has no recording there; only a regular file is a recording
+  // (a FIFO would hold the device's open for good).
+  if (StaysInTemp(name) && RegularFileExists(RecordingFile(name))) {
     MediaPlayer1->DeviceType = dtAutoSelect;
     MediaPlayer1->FileName = RecordingFile(name);
     MediaPlayer1->Close();

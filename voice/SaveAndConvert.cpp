@@ -1,6 +1,8 @@
 #include "host/LanguageTexts.h"
 #include "host/MainWindow.h"
 #include "host/UnitGlobals.h"
+#include "platform/errors/Exceptions.h"
+#include "platform/files/FileRoutines.h"
 #include "platform/text/StringRoutines.h"
 #include "platform/ui/TApplication.h"
 #include "voice/RecordingFile.h"
@@ -18,6 +20,9 @@ void TForm1::StopMic(const WideString& args) {
     Application->ProcessMessages();
     const AnsiString wavePath = "temp" + Delimiter + name + ".wav";
     const AnsiString mp3Path = ChangeFileExt(wavePath, ".mp3");
+    // The converter would wait for good on a FIFO or device of that name.
+    if (FileExists(wavePath) && !RegularFileExists(wavePath))
+      throw EFOpenError(Format(kOpenFileError, wavePath.c_str()));
     ConvertWavToMp3(wavePath, kBitRate, mp3Path);
     MediaPlayer1->Stop();
     MediaPlayer1->Eject();

@@ -23,9 +23,17 @@ WideString WaveformText(const unsigned char* samples, int32_t dataSize) {
   return text;
 }
 
-int32_t UsableDataSize(const unsigned char* bytes, int32_t bytesRead) {
-  if (bytesRead < kWaveHeaderSize) return 0;
-  return std::clamp(ReadInt32(bytes, kDataSizeOffset), int32_t{0}, bytesRead);
+int32_t UsableDataSize(const unsigned char* header, int32_t headerBytes, int32_t fileBytes) {
+  if (headerBytes < kWaveHeaderSize) return 0;
+  return std::clamp(ReadInt32(header, kDataSizeOffset), int32_t{0}, fileBytes);
+}
+
+int32_t PointCount(int32_t dataSize) {
+  return dataSize / kBytesPerPoint + (dataSize % kBytesPerPoint > 0 ? 1 : 0);
+}
+
+int32_t BytesForPoints(int32_t dataSize, int32_t fileBytes) {
+  return std::min(fileBytes, std::max(kWaveHeaderSize, PointCount(dataSize)));
 }
 
 namespace {
@@ -41,27 +49,35 @@ int32_t FileLength(TFileStream& file) {
 
 }  // namespace
 
-// A file that cannot be opened, or that is too long to hold, ends the command after the player
-// has been closed, setting nothing: like a missing file, it has no points to give.
+// The text depends only on the header, the file's length and the first byte of every point, so
+// only those bytes are read: a long recording costs what its points cost. A file that cannot be
+// opened, is not a regular file or is too long to hold ends the command after the player has
+// been closed, setting nothing: like a missing file, it has no points to give.
 void TForm1::DrawWave(const AnsiString& name) {
-  if (!StaysInTemp(name) || !FileExists(RecordingFile(name))) return;
+  if (!StaysInTemp(name) || !RegularFileExists(RecordingFile(name))) return;
   MediaPlayer1->Close();
   Application->ProcessMessages();
-  int32_t bytesRead = 0;
+  unsigned char header[kWaveHeaderSize];
+  int32_t headerRead = 0, dataSize = 0, wanted = 0, bytesRead = 0;
   try {
     TFileStream file(RecordingFile(name), TFileStream::fmOpenRead);
     const int32_t length = FileLength(file);
     if (length < 0) return;
-    WaveBuffer = new char[static_cast<size_t>(length) + 1];
-    bytesRead = file.Read(WaveBuffer, length);
+    headerRead = file.Read(header, std::min(length, kWaveHeaderSize));
+    dataSize = UsableDataSize(header, headerRead, length);
+    wanted = BytesForPoints(dataSize, length);
+    WaveBuffer = new char[static_cast<size_t>(wanted) + 1];
+    std::memcpy(WaveBuffer, header, static_cast<size_t>(headerRead));
+    bytesRead = headerRead + file.Read(WaveBuffer + headerRead, wanted - headerRead);
   } catch (const EFOpenError&) {
     return;
   }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(WaveBuffer);
-  const int32_t dataSize = UsableDataSize(bytes, bytesRead);
-  SampleBuffer = new unsigned char[static_cast<size_t>(dataSize)];
-  std::memset(SampleBuffer, 0, static_cast<size_t>(dataSize));
-  std::memcpy(SampleBuffer, WaveBuffer, static_cast<size_t>(dataSize));
+  // A file cut short since its length was taken has no points beyond the bytes it still held.
+  if (bytesRead < wanted) dataSize = UsableDataSize(header, headerRead, bytesRead);
+  const auto points = static_cast<size_t>(PointCount(dataSize));
+  SampleBuffer = new unsigned char[points];
+  std::memset(SampleBuffer, 0, points);
+  std::memcpy(SampleBuffer, WaveBuffer, points);
   SetFlashVariable(u"_root.wavePoint", WaveformText(SampleBuffer, dataSize));
   MediaPlayer1->Close();
   delete[] WaveBuffer;

@@ -4,6 +4,8 @@
 
 // True only for an existing file that is not a folder.
 bool FileExists(const AnsiString& path);
+// True only for an existing regular file: not a folder, FIFO, socket or device.
+bool RegularFileExists(const AnsiString& path);
 // True for an existing folder; a trailing delimiter is allowed.
 bool DirectoryExists(const AnsiString& path);
 // Creates that one folder; its parent must exist.

@@ -1,6 +1,7 @@
 #include "platform/files/TFileStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,13 @@ TFileStream::TFileStream(const AnsiString& path, Mode mode) {
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) throw EFCreateError(Format(kCreateFileError, path.c_str()));
   } else {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO without O_NONBLOCK waits for a writer, for good if none comes.
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
     if (fd_ < 0) throw EFOpenError(Format(kOpenFileError, path.c_str()));
   }
 }

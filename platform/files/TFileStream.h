@@ -10,7 +10,8 @@ class TFileStream {
   enum Origin { soFromBeginning, soFromCurrent, soFromEnd };
 
   // fmCreate replaces or creates the file for reading and writing (EFCreateError);
-  // fmOpenRead opens an existing file for reading (EFOpenError).
+  // fmOpenRead opens an existing regular file for reading without ever waiting on it: a FIFO or
+  // a device raises EFOpenError like a missing file.
   TFileStream(const AnsiString& path, Mode mode);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;

@@ -39,8 +39,9 @@ class FileDescriptor {
   int fd_;
 };
 
+// Opened without waiting, so that a FIFO of that name is refused rather than waited on.
 WaveLayout ReadWaveFile(const AnsiString& path) {
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info;
   if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
     throw EMCIDeviceError(
@@ -316,7 +317,7 @@ void GstWaveAudioDevice::OnBusMessage(GstMessage* message) {
 }
 
 int GstWaveAudioDevice::Save(const AnsiString& path) {
-  const FileDescriptor sound(open(soundFile_.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor sound(open(soundFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (sound.Get() < 0 && layout_.dataSize > 0) return kDeviceNotSaved;
   std::vector<SoundSegment> segments{{sound.Get(), layout_.dataOffset, layout_.dataSize}};
   if (spool_) segments.push_back({spool_->Fd(), 0, spool_->Size()});

@@ -2,6 +2,7 @@
 // memory that the command adds. Prints figures; asserts nothing.
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestHost.h"
 #include "voice/WaveHeader.h"
@@ -51,25 +53,53 @@ void WriteRecording(const std::string& path, int seconds) {
     file.write(second.data(), static_cast<std::streamsize>(second.size()));
 }
 
-void Measure(TestHost& host, const char* label, int seconds, int runs) {
-  WriteRecording(host.course.Path() + "temp/bench.wav", seconds);
-  double total = 0;
-  size_t peakAdded = 0;
+// The median time of `work` over `runs` runs and the largest heap it added in any of them.
+template <class Work>
+void Time(int runs, Work work, double& medianMs, size_t& peakAdded) {
+  std::vector<double> times;
+  peakAdded = 0;
   for (int i = 0; i < runs; ++i) {
-    host.movie->variables.clear();
     const size_t before = liveBytes.load();
     peakBytes = before;
     const auto start = std::chrono::steady_clock::now();
-    Form1->DrawWave("bench");
-    total +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    work();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     peakAdded = std::max(peakAdded, peakBytes.load() - before);
   }
+  std::sort(times.begin(), times.end());
+  medianMs = times[times.size() / 2];
+}
+
+// What reading the whole file costs by itself, with nothing else done.
+void BareRead(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::vector<char> bytes(static_cast<size_t>(file.tellg()));
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Measure(TestHost& host, const char* label, int seconds, int runs) {
+  const std::string path = host.course.Path() + "temp/bench.wav";
+  WriteRecording(path, seconds);
+  double drawMs = 0, readMs = 0;
+  size_t drawPeak = 0, readPeak = 0;
+  Time(
+      runs,
+      [&] {
+        host.movie->variables.clear();
+        Form1->DrawWave("bench");
+      },
+      drawMs, drawPeak);
+  Time(
+      runs, [&] { BareRead(path); }, readMs, readPeak);
   const size_t points = host.movie->variables.empty() ? 0 : host.movie->variables[0].second.size();
   std::printf(
-      "drawWave %-10s: %8.2f ms per command (%d runs), peak heap added %7.1f MiB, "
-      "text of %zu characters\n",
-      label, total / runs, runs, peakAdded / 1048576.0, points);
+      "drawWave %-7s: %8.3f ms, peak heap added %9.1f KiB, text of %zu characters "
+      "(median of %d)\n",
+      label, drawMs, drawPeak / 1024.0, points, runs);
+  std::printf("  bare read   : %8.3f ms, peak heap added %9.1f KiB\n", readMs, readPeak / 1024.0);
 }
 
 }  // namespace
@@ -83,7 +113,7 @@ void operator delete[](void* block, size_t) noexcept { Release(block); }
 
 int main() {
   TestHost host;
-  Measure(host, "60 s", 60, 20);
-  Measure(host, "10 min", 600, 5);
+  Measure(host, "60 s", 60, 21);
+  Measure(host, "10 min", 600, 11);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -205,6 +206,7 @@ TEST_F(AudioDevice, AFileTheDeviceCannotUseFailsTheOpenWithATextNamingIt) {
     const char* says;
   } cases[] = {
       {"missing.wav", "", "No such file"},
+      {"fifo.wav", "", "not a file"},  // refused at once, not waited on
       {"garbage.wav", std::string(200, 'x'), "not a RIFF WAVE file"},
       {"short.wav", "RIFF", "too short"},
       {"float.wav",
@@ -215,6 +217,7 @@ TEST_F(AudioDevice, AFileTheDeviceCannotUseFailsTheOpenWithATextNamingIt) {
        }(),
        "format tag is 3"},
   };
+  ASSERT_EQ(mkfifo((temp.Path() + "fifo.wav").c_str(), 0644), 0);
   for (const auto& c : cases) {
     player.FileName = c.content.empty() ? temp.Path() + c.name : temp.Write(c.name, c.content);
     try {
