@@ -9,6 +9,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   zlib1g-dev libxml2-dev libjpeg62-turbo-dev libjpeg-turbo-progs libx11-dev libxrandr-dev
+  libxext-dev
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils

@@ -65,27 +65,46 @@ void EndBuffer(j_compress_ptr info) {
   session.size = session.capacity - session.destination.free_in_buffer;
 }
 
-void SetParameters(jpeg_compress_struct& info, int width, int height, int quality) {
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+J_COLOR_SPACE ColourSpaceOf(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::Rgb:
+      return JCS_RGB;
+    case PixelLayout::Bgr:
+      return JCS_EXT_BGR;
+    case PixelLayout::Rgbx:
+      return JCS_EXT_RGBX;
+    case PixelLayout::Bgrx:
+      return JCS_EXT_BGRX;
+    case PixelLayout::Xrgb:
+      return JCS_EXT_XRGB;
+    case PixelLayout::Xbgr:
+      return JCS_EXT_XBGR;
+  }
+  return JCS_RGB;
+}
+
+// The library turns every one of these layouts into the same colour image: the bytes do not
+// depend on the layout the pixels came in.
+void SetParameters(jpeg_compress_struct& info, const Pixels& picture, int quality) {
+  info.image_width = static_cast<JDIMENSION>(picture.width);
+  info.image_height = static_cast<JDIMENSION>(picture.height);
+  info.input_components = BytesPerPixel(picture.layout);
+  info.in_color_space = ColourSpaceOf(picture.layout);
   jpeg_set_defaults(&info);
   info.dct_method = JDCT_FLOAT;
   jpeg_set_quality(&info, quality, TRUE);
 }
 
-void WriteRows(jpeg_compress_struct& info, const uint8_t* rgb) {
-  const size_t stride = 3 * static_cast<size_t>(info.image_width);
+void WriteRows(jpeg_compress_struct& info, const Pixels& picture) {
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb + stride * info.next_scanline);
+    JSAMPROW row = picture.Row(static_cast<int>(info.next_scanline));
     jpeg_write_scanlines(&info, &row, 1);
   }
 }
 
 // Holds no object with a destructor, so that the jump back skips nothing. Returns 0 when the
 // picture has been compressed, otherwise the library's message code.
-int Compress(Session* session, const uint8_t* rgb, int width, int height, int quality) {
+int Compress(Session* session, const Pixels& picture, int quality) {
   jpeg_compress_struct& info = session->info;
   info.err = jpeg_std_error(&session->errors);
   session->errors.error_exit = JumpOut;
@@ -97,18 +116,18 @@ int Compress(Session* session, const uint8_t* rgb, int width, int height, int qu
   session->destination.empty_output_buffer = GrowBuffer;
   session->destination.term_destination = EndBuffer;
   info.dest = &session->destination;
-  SetParameters(info, width, height, quality);
+  SetParameters(info, picture, quality);
   jpeg_start_compress(&info, TRUE);
-  WriteRows(info, rgb);
+  WriteRows(info, picture);
   jpeg_finish_compress(&info);
   return 0;
 }
 
 }  // namespace
 
-JpegBytes CompressRgbToJpeg(const uint8_t* rgb, int width, int height, int quality) {
+JpegBytes CompressToJpeg(const Pixels& picture, int quality) {
   auto session = std::make_unique<Session>();
-  const int code = Compress(session.get(), rgb, width, height, quality);
+  const int code = Compress(session.get(), picture, quality);
   jpeg_destroy_compress(&session->info);
   if (code != 0) throw EJPEG(Format(kJpegError, code));
   JpegBytes bytes;

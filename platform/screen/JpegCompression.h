@@ -1,8 +1,10 @@
 #pragma once
-// Baseline JPEG compression of 24-bit RGB pixels with libjpeg, in memory.
+// Baseline JPEG compression of a picture with libjpeg, in memory.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/screen/Pixels.h"
 
 struct JpegBytes {
   struct Free {
@@ -12,7 +14,8 @@ struct JpegBytes {
   size_t size = 0;
 };
 
-// Compresses `height` rows of `width` pixels (red, green, blue bytes, top row first) with the
-// library's defaults, the floating-point DCT and baseline tables of the given quality. An error
-// of the library raises EJPEG with its message code; its warnings are dropped.
-JpegBytes CompressRgbToJpeg(const uint8_t* rgb, int width, int height, int quality);
+// Compresses the picture, top row first, as a colour image with the library's defaults, the
+// floating-point DCT and baseline tables of the given quality; the rows go to the library in the
+// layout they are held in. An error of the library raises EJPEG with its message code; its
+// warnings are dropped.
+JpegBytes CompressToJpeg(const Pixels& picture, int quality);

@@ -16,9 +16,18 @@ struct RandrFree {
 template <class T>
 using RandrPtr = std::unique_ptr<T, RandrFree>;
 
+// Asked of the server: the size the connection was opened with goes stale when the screen is
+// resized, and the connection is kept.
 TRect WholeScreen(Display* display) {
-  const int screen = DefaultScreen(display);
-  return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border,
+                    &depth)) {
+    const int screen = DefaultScreen(display);
+    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  }
+  return {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
 // The primary output and the screen resources query need RandR 1.3.

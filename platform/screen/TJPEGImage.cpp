@@ -6,19 +6,11 @@
 #include "platform/files/TFileStream.h"
 #include "platform/screen/JpegCompression.h"
 
-void TJPEGImage::Assign(const TBitmap& bitmap) {
-  width_ = bitmap.Width();
-  height_ = bitmap.Height();
-  pixels_.clear();
-  if (width_ > 0 && height_ > 0) {
-    const uint8_t* first = bitmap.ScanLine(0);
-    pixels_.assign(first, first + 3 * static_cast<size_t>(width_) * height_);
-  }
-}
+void TJPEGImage::Assign(const TBitmap& bitmap) { picture_ = bitmap.Picture(); }
 
 void TJPEGImage::SaveToFile(const AnsiString& path) const {
   TFileStream file(path, TFileStream::fmCreate);
-  const JpegBytes bytes = CompressRgbToJpeg(pixels_.data(), width_, height_, CompressionQuality);
+  const JpegBytes bytes = CompressToJpeg(picture_, CompressionQuality);
   // The stream takes at most 2 GiB a call.
   for (size_t done = 0; done < bytes.size;) {
     const size_t piece = std::min<size_t>(bytes.size - done, INT32_MAX);

@@ -1,27 +1,33 @@
 #include "platform/screen/TScreenDC.h"
 
+#include <optional>
+
 #include "platform/errors/Exceptions.h"
 #include "platform/screen/GraphicsMessages.h"
 #include "platform/screen/PrimaryScreen.h"
-#include "platform/screen/XErrorTrap.h"
+#include "platform/screen/ScreenCapture.h"
+#include "platform/screen/ScreenConnection.h"
 
-TScreenDC::TScreenDC() : display_(XOpenDisplay(nullptr)) {
-  if (!display_) throw EInvalidOperation(kNoCanvasHandle);
-  const TRect primary = PrimaryScreenArea(display_);
+namespace {
+
+[[noreturn]] void ScreenUnreadable() { throw EOutOfResources(kOutOfResources); }
+
+}  // namespace
+
+TScreenDC::TScreenDC() : connection_(ScreenConnection::Get()) {
+  if (!connection_) throw EInvalidOperation(kNoCanvasHandle);
+  const TRect primary = PrimaryScreenArea(connection_->XDisplay());
   originX_ = primary.Left;
   originY_ = primary.Top;
   width_ = primary.Width();
   height_ = primary.Height();
 }
 
-TScreenDC::~TScreenDC() { XCloseDisplay(display_); }
-
-XImagePtr TScreenDC::GetImage(int left, int top, int width, int height) const {
-  if (width <= 0 || height <= 0) throw EOutOfResources(kOutOfResources);
-  XErrorTrap trap(display_);
-  XImagePtr image(XGetImage(display_, DefaultRootWindow(display_), originX_ + left, originY_ + top,
-                            static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                            ZPixmap));
-  if (!image || trap.Failed()) throw EOutOfResources(kOutOfResources);
-  return image;
+Pixels TScreenDC::GetImage(int left, int top, int width, int height) const {
+  if (width <= 0 || height <= 0) ScreenUnreadable();
+  const TRect area{originX_ + left, originY_ + top, originX_ + left + width,
+                   originY_ + top + height};
+  std::optional<Pixels> pixels = CaptureScreen(*connection_, area);
+  if (!pixels) ScreenUnreadable();
+  return *std::move(pixels);
 }

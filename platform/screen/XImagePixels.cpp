@@ -1,6 +1,7 @@
 #include "platform/screen/XImagePixels.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -14,31 +15,56 @@ uint8_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<uint8_t>((value * 255 + max / 2) / max);
 }
 
-// The usual layout of a 24-bit screen, read straight from the bytes.
-bool IsLittleEndianXrgb(const XImage& image) {
-  return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xff0000 &&
-         image.green_mask == 0xff00 && image.blue_mask == 0xff;
+// Where in a pixel's bytes the channel of that mask lies; -1 when it is not one whole byte.
+int BytePlace(const XImage& image, unsigned long mask) {
+  const int shift = std::countr_zero(mask);
+  if (mask == 0 || std::popcount(mask) != 8 || shift % 8 != 0) return -1;
+  const int bytes = image.bits_per_pixel / 8;
+  return image.byte_order == LSBFirst ? shift / 8 : bytes - 1 - shift / 8;
 }
 
-void ReadXrgbRow(const XImage& image, int x, int y, int count, uint8_t* rgb) {
-  const auto* pixel = reinterpret_cast<const uint8_t*>(image.data) +
-                      static_cast<long>(y) * image.bytes_per_line + static_cast<long>(x) * 4;
-  for (int i = 0; i < count; ++i, pixel += 4, rgb += 3) {
-    rgb[0] = pixel[2];
-    rgb[1] = pixel[1];
-    rgb[2] = pixel[0];
+Pixels ReadAsRgb(XImage& image) {
+  Pixels pixels = RgbPixels(image.width, image.height, false);
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* rgb = pixels.Row(y);
+    for (int x = 0; x < image.width; ++x, rgb += 3) {
+      const unsigned long pixel = XGetPixel(&image, x, y);
+      rgb[0] = Channel(pixel, image.red_mask);
+      rgb[1] = Channel(pixel, image.green_mask);
+      rgb[2] = Channel(pixel, image.blue_mask);
+    }
   }
+  return pixels;
 }
 
 }  // namespace
 
-void ReadXImageRow(const XImage& image, int x, int y, int count, uint8_t* rgb) {
-  if (IsLittleEndianXrgb(image)) return ReadXrgbRow(image, x, y, count, rgb);
-  auto& source = const_cast<XImage&>(image);  // XGetPixel takes a non-const image but reads only
-  for (int i = 0; i < count; ++i, rgb += 3) {
-    const unsigned long pixel = XGetPixel(&source, x + i, y);
-    rgb[0] = Channel(pixel, image.red_mask);
-    rgb[1] = Channel(pixel, image.green_mask);
-    rgb[2] = Channel(pixel, image.blue_mask);
+std::optional<PixelLayout> LayoutOf(const XImage& image) {
+  if (image.bits_per_pixel != 24 && image.bits_per_pixel != 32) return std::nullopt;
+  const int red = BytePlace(image, image.red_mask);
+  const int green = BytePlace(image, image.green_mask);
+  const int blue = BytePlace(image, image.blue_mask);
+  if (image.bits_per_pixel == 24) {
+    if (red == 0 && green == 1 && blue == 2) return PixelLayout::Rgb;
+    if (red == 2 && green == 1 && blue == 0) return PixelLayout::Bgr;
+    return std::nullopt;
   }
+  if (red == 0 && green == 1 && blue == 2) return PixelLayout::Rgbx;
+  if (red == 2 && green == 1 && blue == 0) return PixelLayout::Bgrx;
+  if (red == 1 && green == 2 && blue == 3) return PixelLayout::Xrgb;
+  if (red == 3 && green == 2 && blue == 1) return PixelLayout::Xbgr;
+  return std::nullopt;
+}
+
+Pixels PixelsOf(XImagePtr image) {
+  const std::optional<PixelLayout> layout = LayoutOf(*image);
+  if (!layout) return ReadAsRgb(*image);
+  Pixels pixels;
+  pixels.width = image->width;
+  pixels.height = image->height;
+  pixels.stride = static_cast<size_t>(image->bytes_per_line);
+  pixels.layout = *layout;
+  pixels.data = reinterpret_cast<uint8_t*>(image->data);
+  pixels.owner = std::shared_ptr<XImage>(image.release(), XImageFree{});
+  return pixels;
 }

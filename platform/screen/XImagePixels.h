@@ -1,15 +1,21 @@
 #pragma once
-// Pixels of an X image, read as 24-bit RGB.
+// Pixels of an X image: handed on in the layout they arrived in, or read as 24-bit RGB.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "platform/screen/Pixels.h"
 
 struct XImageFree {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
 using XImagePtr = std::unique_ptr<XImage, XImageFree>;
 
-// Writes `count` pixels of row `y` from column `x` on as red, green, blue bytes.
-void ReadXImageRow(const XImage& image, int x, int y, int count, uint8_t* rgb);
+// The layout of the image's pixels where they can be used as they are: 24 or 32 bits a pixel,
+// each colour one whole byte; none for any other image.
+std::optional<PixelLayout> LayoutOf(const XImage& image);
+// The image's pixels, sharing its memory where LayoutOf names their layout, otherwise read into
+// RGB rows of their own.
+Pixels PixelsOf(XImagePtr image);

@@ -1,6 +1,7 @@
 // One score report of a 1920 by 1080 screen: the capture, the compression and the whole report,
 // beside libjpeg-turbo's own cjpeg with the same settings on the same picture. Prints figures.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 11;
 
 // Something like a lesson screen: soft gradients, flat panels and lines of fine "text".
 Rgb LessonScreen(int x, int y) {
@@ -114,10 +115,16 @@ int main() {
   const double capture = MedianMs([&] { Capture(bitmap); });
   const std::string host = work.Path() + "host.jpg";
   const double compression = MedianMs([&] { Compress(bitmap, host); });
+  std::vector<long> faults;
   const double report = MedianMs([&] {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     SendScoreReport();
+    getrusage(RUSAGE_SELF, &after);
+    faults.push_back(after.ru_minflt - before.ru_minflt);
     std::filesystem::remove(work.Path() + "Desktop/score1.JPG");
   });
+  std::sort(faults.begin(), faults.end());
 
   const std::string ppm = work.Path() + "screen.ppm", cjpeg = work.Path() + "cjpeg.jpg";
   WritePpm(bitmap, ppm);
@@ -128,12 +135,14 @@ int main() {
   std::printf("  capture (rectangle, display, bitmap copy)  %8.2f ms\n", capture);
   std::printf("  compression (assign, JPEG file)            %8.2f ms  %zu bytes\n", compression,
               static_cast<size_t>(std::filesystem::file_size(host)));
-  std::printf("  whole report (name, snapshot, hand-off)    %8.2f ms\n", report);
+  std::printf("  whole report (name, snapshot, hand-off)    %8.2f ms  %ld page faults\n", report,
+              faults[faults.size() / 2]);
   if (cjpegRan)
     std::printf("  cjpeg -dct float -quality 50 -baseline     %8.2f ms  %zu bytes, %s\n", cjpegMs,
                 static_cast<size_t>(std::filesystem::file_size(cjpeg)),
                 Bytes(cjpeg) == Bytes(host) ? "same bytes" : "different bytes");
   else
     std::printf("  cjpeg: not available\n");
+  programs.WaitForRuns("xdg-open", kRuns);  // before their folder goes
   return 0;
 }

@@ -1,4 +1,4 @@
-// Compresses pictures of any size and content, including sizes the library refuses: every
+// Compresses pictures of any size, layout and content, including sizes the library refuses: every
 // failure must come back as EJPEG with the compressor's memory given back.
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +9,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  const int width = data[0] | (data[1] & 0x01) << 8;  // up to 511, 0 included
-  const int height = data[2] | (data[3] & 0x01) << 8;
+  Pixels picture;
+  picture.width = data[0] | (data[1] & 0x01) << 8;  // up to 511, 0 included
+  picture.height = data[2] | (data[3] & 0x01) << 8;
+  picture.layout = static_cast<PixelLayout>((data[3] >> 1) % 6);
   const int quality = data[4] % 110;
-  std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = size > 5 ? data[5 + i % (size - 5)] : 0;
+  picture.stride = static_cast<size_t>(BytesPerPixel(picture.layout)) * picture.width;
+  std::vector<uint8_t> bytes(picture.stride * picture.height);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = size > 5 ? data[5 + i % (size - 5)] : 0;
+  picture.data = bytes.data();
   try {
-    const JpegBytes bytes = CompressRgbToJpeg(rgb.data(), width, height, quality);
-    if (bytes.size < 4 || bytes.data.get()[0] != 0xFF || bytes.data.get()[1] != 0xD8)
-      __builtin_trap();
+    const JpegBytes jpeg = CompressToJpeg(picture, quality);
+    if (jpeg.size < 4 || jpeg.data.get()[0] != 0xFF || jpeg.data.get()[1] != 0xD8) __builtin_trap();
   } catch (const EJPEG&) {
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,10 +11,24 @@
 
 namespace {
 
+// A colour channel scaled to the width of its mask and put in place, and taken out again.
+unsigned long Place(uint8_t value, unsigned long mask) {
+  const int shift = std::countr_zero(mask);
+  const unsigned long max = mask >> shift;
+  return ((value * max + 127) / 255) << shift;
+}
+
+uint8_t Take(unsigned long pixel, unsigned long mask) {
+  const int shift = std::countr_zero(mask);
+  const unsigned long max = mask >> shift;
+  return static_cast<uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+}
+
+// The pixel value of a colour on a TrueColor visual of any depth.
 unsigned long PixelValue(const Visual* visual, Rgb c) {
-  if (visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
-    throw std::runtime_error("the test screen must be 24-bit RGB");
-  return (static_cast<unsigned long>(c.r) << 16) | (c.g << 8) | c.b;
+  if (visual->c_class != TrueColor) throw std::runtime_error("the test screen must be TrueColor");
+  return Place(c.r, visual->red_mask) | Place(c.g, visual->green_mask) |
+         Place(c.b, visual->blue_mask);
 }
 
 }  // namespace
@@ -58,21 +73,37 @@ void ScreenPicture::Draw(int width, int height, const Painter& paint) {
   XSync(display_, False);
 }
 
-// Samples a grid of points: every one must show the painted colour.
+// Samples a grid of points: every one must hold the painted colour's pixel value.
 bool ScreenPicture::Shown(int x, int y, int width, int height, const Painter& paint) const {
+  const Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
   for (int row = 0; row < height; row += std::max(1, height / 16))
     for (int column = 0; column < width; column += std::max(1, width / 16))
-      if (!(ScreenPixel(x + column, y + row) == paint(column, row))) return false;
+      if (RawPixel(x + column, y + row) != PixelValue(visual, paint(column, row))) return false;
   return true;
 }
 
-Rgb ScreenPicture::ScreenPixel(int x, int y) const {
+unsigned long ScreenPicture::RawPixel(int x, int y) const {
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) throw std::runtime_error("cannot read the screen");
   const unsigned long pixel = XGetPixel(image, 0, 0);
   XDestroyImage(image);
-  return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-          static_cast<uint8_t>(pixel)};
+  return pixel;
+}
+
+std::vector<uint8_t> ScreenPicture::ScreenRgb(int x, int y, int width, int height) const {
+  XImage* image =
+      XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("cannot read the screen");
+  std::vector<uint8_t> rgb;
+  rgb.reserve(3 * static_cast<size_t>(width) * height);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      for (const unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask})
+        rgb.push_back(Take(pixel, mask));
+    }
+  XDestroyImage(image);
+  return rgb;
 }
 
 void ScreenSize(int& width, int& height) {

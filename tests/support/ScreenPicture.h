@@ -1,10 +1,12 @@
 #pragma once
 // A known picture shown on the X screen, above every other window, from a connection of the
-// test's own, as another program's window would be.
+// test's own, as another program's window would be. On a screen of fewer than 8 bits a colour,
+// each colour is shown as near as the screen can.
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct Rgb {
   uint8_t r, g, b;
@@ -22,12 +24,14 @@ class ScreenPicture {
   ScreenPicture(const ScreenPicture&) = delete;
   ScreenPicture& operator=(const ScreenPicture&) = delete;
 
-  // What the screen shows at that root position.
-  Rgb ScreenPixel(int x, int y) const;
+  // What the screen shows in that root area, read by this connection: red, green, blue rows
+  // from the top, each channel scaled to 8 bits.
+  std::vector<uint8_t> ScreenRgb(int x, int y, int width, int height) const;
 
  private:
   void Draw(int width, int height, const Painter& paint);
   bool Shown(int x, int y, int width, int height, const Painter& paint) const;
+  unsigned long RawPixel(int x, int y) const;
 
   Display* display_;
   Window window_ = 0;

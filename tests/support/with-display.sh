@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb display of its own (MARUNE_TEST_SCREEN sets its size).
+# Runs a command on a private Xvfb display of its own (MARUNE_TEST_SCREEN sets its size and
+# depth, MARUNE_TEST_XVFB_OPTIONS adds options such as "-extension MIT-SHM").
 set -u
 screen=${MARUNE_TEST_SCREEN:-1280x1024x24}
+read -r -a options <<<"${MARUNE_TEST_XVFB_OPTIONS:-}"
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${options[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,8 @@ void SaveQualityFifty(int width, int height, const std::string& path) {
   TJPEGImage jpeg;
   jpeg.CompressionQuality = 50;
   jpeg.Assign(bitmap);
+  // The image shares the bitmap's pixels: a later change of the bitmap must not reach it.
+  for (int y = 0; y < height; y += 2) std::fill_n(bitmap.ScanLine(y), 3 * width, uint8_t{0x80});
   jpeg.SaveToFile(path);
 }
 
