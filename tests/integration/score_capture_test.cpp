@@ -11,6 +11,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/screen/TBitmap.h"
+#include "platform/screen/TCanvas.h"
+#include "platform/screen/TScreenDC.h"
 #include "score/ScreenSnapshot.h"
 #include "tests/support/JpegFile.h"
 #include "tests/support/ScreenPicture.h"
@@ -104,5 +107,31 @@ TEST_F(ScoreCapture, ShowsTheScreensColoursAtItsSize) {
       ASSERT_NEAR(got.r, want.r, kTolerance) << x << "," << y;
       ASSERT_NEAR(got.g, want.g, kTolerance) << x << "," << y;
       ASSERT_NEAR(got.b, want.b, kTolerance) << x << "," << y;
+    }
+}
+
+// A copy that does not fill the bitmap exactly writes only what lands inside it, as red, green,
+// blue rows, and leaves the rest black.
+TEST_F(ScoreCapture, ACopyBesideTheBitmapsCornerIsCutToTheBitmap) {
+  constexpr int kWidth = 300, kHeight = 200, kLeft = -40, kTop = 30;
+  const TScreenDC dc;
+  TCanvas screenCanvas;
+  screenCanvas.SetHandle(&dc);
+  TBitmap bitmap;
+  bitmap.SetHeight(kHeight);
+  bitmap.SetWidth(kWidth);
+  const TRect source{100, 200, 100 + kWidth, 200 + kHeight};
+  bitmap.Canvas().CopyRect({kLeft, kTop, kLeft + kWidth, kTop + kHeight}, screenCanvas, source);
+  const std::vector<uint8_t> shown = picture->ScreenRgb(0, 0, screen.width, screen.height);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* got = bitmap.ScanLine(y) + 3 * x;
+      const bool inside = y >= kTop && x < kWidth + kLeft;
+      const uint8_t black[3] = {0, 0, 0};
+      const uint8_t* want =
+          inside ? &shown[3 * (static_cast<size_t>(source.Top + y - kTop) * screen.width +
+                               static_cast<size_t>(source.Left + x - kLeft))]
+                 : black;
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(got[c], want[c]) << x << "," << y << " channel " << c;
     }
 }
