@@ -2,6 +2,7 @@
 
 #include "platform/errors/Exceptions.h"
 #include "platform/screen/GraphicsMessages.h"
+#include "platform/screen/PortalScreenImage.h"
 #include "platform/screen/PrimaryScreen.h"
 #include "platform/screen/XErrorTrap.h"
 
@@ -22,6 +23,13 @@ XImagePtr TScreenDC::GetImage(int left, int top, int width, int height) const {
   XImagePtr image(XGetImage(display_, DefaultRootWindow(display_), originX_ + left, originY_ + top,
                             static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                             ZPixmap));
-  if (!image || trap.Failed()) throw EOutOfResources(kOutOfResources);
+  if (!image || trap.Failed()) {
+    // Xwayland does not let its root window be read: the desktop's portal takes the picture.
+    const int screen = DefaultScreen(display_);
+    image = PortalScreenImage(
+        {originX_ + left, originY_ + top, originX_ + left + width, originY_ + top + height},
+        DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+  }
+  if (!image) throw EOutOfResources(kOutOfResources);
   return image;
 }
