@@ -153,3 +153,33 @@ TEST_F(WaylandDesktop, TheMoviesCommandsAreServedAndTheScoreShowsTheStage) {
     }
   EXPECT_FALSE(std::filesystem::exists(kPortalFile)) << "the portal's own file was left";
 }
+
+// A desktop without a screenshot portal: the report fails as on a screen that cannot be read,
+// with the box of language text 0, and neither a snapshot nor a mail is made.
+TEST_F(WaylandDesktop, WithoutAPortalTheReportShowsLanguageText0AndSavesNothing) {
+  ScoreMovie().Write(course.Path() + "version.txt");
+  const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.Path() + "no-bus").c_str(), 1);
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+  const Window window = x11.WaitForWindow(kTitle, kLong);
+  ASSERT_NE(window, 0u) << Log();
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", 1, kLong)) << Log();
+  course.Folder().Write("gate.txt", "gate=open");
+
+  // The report's failure box is a plain one, captioned with the program's title.
+  Window box = 0;
+  ASSERT_TRUE(x11.WaitUntil(
+      [&] {
+        for (Window w : x11.TopLevelWindows())
+          if (w != window && x11.IsMapped(w) && x11.Title(w) == "Marune") box = w;
+        return box != 0;
+      },
+      kLong))
+      << Log();
+  EXPECT_FALSE(std::filesystem::exists(home.Path() + "Desktop/score1.JPG"));
+  x11.RequestClose(box);
+  ASSERT_EQ(host.Wait(kLong), 0) << Log();
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{course.Path() + "ready", course.Path() + "scored"}));
+}
