@@ -65,16 +65,21 @@ void CopyPixels(GdkPixbuf* picture, XImage& image) {
 
 }  // namespace
 
-XImagePtr PortalScreenImage(const TRect& area, int screenWidth, int screenHeight) {
-  if (area.Width() <= 0 || area.Height() <= 0 || screenWidth <= 0 || screenHeight <= 0)
+XImagePtr DesktopAreaImage(GdkPixbuf* desktop, const TRect& area, int screenWidth,
+                           int screenHeight) {
+  if (area.Width() <= 0 || area.Height() <= 0 || screenWidth <= 0 || screenHeight <= 0 ||
+      gdk_pixbuf_get_bits_per_sample(desktop) != 8 || gdk_pixbuf_get_n_channels(desktop) < 3)
     return nullptr;
-  const GObjectRef<GdkPixbuf> desktop = TakePortalScreenshot();
-  if (!desktop.get() || gdk_pixbuf_get_bits_per_sample(desktop.get()) != 8 ||
-      gdk_pixbuf_get_n_channels(desktop.get()) < 3)
-    return nullptr;
-  const GObjectRef<GdkPixbuf> picture = CutArea(desktop.get(), area, screenWidth, screenHeight);
+  const GObjectRef<GdkPixbuf> picture = CutArea(desktop, area, screenWidth, screenHeight);
   if (!picture.get()) return nullptr;
   XImagePtr image = NewXrgbImage(area.Width(), area.Height());
   if (image) CopyPixels(picture.get(), *image);
   return image;
+}
+
+XImagePtr PortalScreenImage(const TRect& area, int screenWidth, int screenHeight) {
+  if (area.Width() <= 0 || area.Height() <= 0) return nullptr;
+  const GObjectRef<GdkPixbuf> desktop = TakePortalScreenshot();
+  if (!desktop.get()) return nullptr;
+  return DesktopAreaImage(desktop.get(), area, screenWidth, screenHeight);
 }

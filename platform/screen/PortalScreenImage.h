@@ -1,9 +1,17 @@
 #pragma once
 // The screen's pixels from the desktop's screenshot portal, where X cannot read them.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "platform/screen/TRect.h"
 #include "platform/screen/XImagePixels.h"
 
 // The pixels of `area` of an X screen of `screenWidth` by `screenHeight`, cut from the portal's
-// picture of the whole desktop (scaled to the X screen where the desktop's pixels are finer), as
-// an image of the area's size; null when the portal gives no picture.
+// picture of the whole desktop, as an image of the area's size; null when the portal gives no
+// picture.
 XImagePtr PortalScreenImage(const TRect& area, int screenWidth, int screenHeight);
+
+// The same cut from a picture of the whole desktop, whose pixels may be finer than the X
+// screen's (a scaled desktop): the area is scaled to the picture and back to its own size. Null
+// when the area does not lie inside the picture.
+XImagePtr DesktopAreaImage(GdkPixbuf* desktop, const TRect& area, int screenWidth,
+                           int screenHeight);
