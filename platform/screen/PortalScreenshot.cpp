@@ -16,9 +16,6 @@ constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
 // take screenshots; the window does not respond meanwhile.
 constexpr gint64 kAnswerLimitMs = 30000;
 
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
 struct GVariantFree {
   void operator()(GVariant* v) const { g_variant_unref(v); }
 };
@@ -59,10 +56,9 @@ void OnResponse(GDBusConnection*, const gchar*, const gchar* path, const gchar*,
   if (answer->given || answer->request != path ||
       !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
     return;
-  VariantPtr results;
   GVariant* raw = nullptr;
   g_variant_get(parameters, "(u@a{sv})", &answer->response, &raw);
-  results.reset(raw);
+  const VariantPtr results(raw);
   const gchar* uri = nullptr;
   if (g_variant_lookup(results.get(), "uri", "&s", &uri)) answer->uri = uri;
   answer->given = true;
@@ -93,12 +89,10 @@ std::string AskForScreenshot(GDBusConnection* bus, gint64 deadline) {
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
-  GError* raw = nullptr;
   const VariantPtr reply(g_dbus_connection_call_sync(
       bus, kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
       g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
-      MillisecondsLeft(deadline), nullptr, &raw));
-  const std::unique_ptr<GError, GErrorFree> error(raw);
+      MillisecondsLeft(deadline), nullptr, nullptr));
   if (!reply) return {};
   const gchar* path = nullptr;
   g_variant_get(reply.get(), "(&o)", &path);
