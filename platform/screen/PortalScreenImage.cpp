@@ -77,9 +77,11 @@ XImagePtr DesktopAreaImage(GdkPixbuf* desktop, const TRect& area, int screenWidt
   return image;
 }
 
-XImagePtr PortalScreenImage(const TRect& area, int screenWidth, int screenHeight) {
+XImagePtr PortalScreenImage(Display* display, const TRect& area) {
   if (area.Width() <= 0 || area.Height() <= 0) return nullptr;
   const GObjectRef<GdkPixbuf> desktop = TakePortalScreenshot();
   if (!desktop.get()) return nullptr;
-  return DesktopAreaImage(desktop.get(), area, screenWidth, screenHeight);
+  const int screen = DefaultScreen(display);
+  return DesktopAreaImage(desktop.get(), area, DisplayWidth(display, screen),
+                          DisplayHeight(display, screen));
 }

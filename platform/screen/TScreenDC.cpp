@@ -23,13 +23,10 @@ XImagePtr TScreenDC::GetImage(int left, int top, int width, int height) const {
   XImagePtr image(XGetImage(display_, DefaultRootWindow(display_), originX_ + left, originY_ + top,
                             static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                             ZPixmap));
-  if (!image || trap.Failed()) {
-    // Xwayland does not let its root window be read: the desktop's portal takes the picture.
-    const int screen = DefaultScreen(display_);
-    image = PortalScreenImage(
-        {originX_ + left, originY_ + top, originX_ + left + width, originY_ + top + height},
-        DisplayWidth(display_, screen), DisplayHeight(display_, screen));
-  }
+  // Xwayland does not let its root window be read: the desktop's portal takes the picture.
+  if (!image || trap.Failed())
+    image = PortalScreenImage(display_, {originX_ + left, originY_ + top, originX_ + left + width,
+                                         originY_ + top + height});
   if (!image) throw EOutOfResources(kOutOfResources);
   return image;
 }
