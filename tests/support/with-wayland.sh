@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Runs a command as a client of a private headless Wayland desktop: sway (a wlroots compositor,
-# every window floating, no bar, no borders) with Xwayland, its own session bus, PipeWire and xdg-desktop-portal with the wlroots backend,
-# whose Screenshot portal answers without asking. The command gets the desktop's WAYLAND_DISPLAY,
-# Xwayland's DISPLAY and the session bus. wlroots refuses to run as root, so under root the
-# desktop and the command run as the user marune-wayland, made here when missing (the portal
-# serves only processes of the desktop's own user). Exits 77 (skipped), saying why, only when the compositor itself cannot run here.
+# Runs a command as a client of a private headless Wayland desktop: sway (a wlroots compositor;
+# every window floating, no bar, no borders) with Xwayland, a session bus of its own, PipeWire
+# and xdg-desktop-portal with the wlroots backend, whose Screenshot portal answers without asking.
+# The command gets the desktop's WAYLAND_DISPLAY, Xwayland's DISPLAY and the session bus.
+# wlroots refuses to run as root, so under root the desktop and the command run as the user
+# marune-wayland, made here when missing (the portal serves only processes of the desktop's own
+# user). Exits 77 (skipped), saying why, only when the compositor itself cannot run here.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 user=marune-wayland
 portal_file=/tmp/out.png # where the wlroots backend leaves its screenshots
 
-for program in sway swaymsg Xwayland dbus-run-session pipewire gdbus grim /usr/libexec/xdg-desktop-portal \
-  /usr/libexec/xdg-desktop-portal-wlr; do
-  command -v "$program" >/dev/null || { echo "with-wayland: $program is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+for program in sway swaymsg Xwayland dbus-run-session pipewire gdbus grim \
+  /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
+  if ! command -v "$program" >/dev/null; then
+    echo "with-wayland: $program is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
 done
 
 dir=$(mktemp -d)
@@ -33,7 +37,7 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   if ! id -u "$user" >/dev/null 2>&1; then
     useradd --system --user-group --no-create-home --home-dir /nonexistent \
-      --shell /usr/sbin/nologin "$user" || { echo "with-wayland: cannot make the user $user" >&2; exit 1; }
+      --shell /usr/sbin/nologin "$user" || exit 1
   fi
   chown "$user:" "$dir/runtime" "$dir/home" "$dir/desktop"
   as_user=(runuser -u "$user" --)
@@ -70,14 +74,17 @@ stop_desktop() {
   fi
   rm -rf "$dir"
 }
+trap 'stop_desktop; exit 143' TERM INT
 
 if [ ! -s "$dir/desktop/env" ]; then
   rc=1
-  if [ ! -e "$dir/desktop/env.started" ]; then
+  if [ -e "$dir/desktop/env.started" ]; then
+    echo "with-wayland: the desktop started, but its screenshot portal did not come up:" >&2
+  elif kill -0 "$desktop" 2>/dev/null; then
+    echo "with-wayland: the compositor did not start its session in time:" >&2
+  else
     echo "with-wayland: SKIPPED: the headless compositor (sway) cannot run here:" >&2
     rc=77
-  else
-    echo "with-wayland: the desktop started, but its screenshot portal did not come up:" >&2
   fi
   tail -n 40 "$dir/desktop.log" >&2
   stop_desktop
@@ -90,8 +97,12 @@ if [ -e "$1" ] && ! "${as_user[@]}" test -x "$1"; then
   stop_desktop
   exit 1
 fi
+# In the background, so that a signal to this script stops the command and the desktop at once.
 "${as_user[@]}" env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
-  $(grep -v '^DESKTOP_SESSION_PID=' "$dir/desktop/env") "$@"
+  $(grep -v '^DESKTOP_SESSION_PID=' "$dir/desktop/env") "$@" &
+command=$!
+trap 'kill "$command" 2>/dev/null; wait "$command"; stop_desktop; exit 143' TERM INT
+wait "$command"
 rc=$?
 if [ $rc -ne 0 ]; then
   echo "with-wayland: the desktop's log:" >&2
