@@ -78,7 +78,6 @@ XImagePtr DesktopAreaImage(GdkPixbuf* desktop, const TRect& area, int screenWidt
 }
 
 XImagePtr PortalScreenImage(Display* display, const TRect& area) {
-  if (area.Width() <= 0 || area.Height() <= 0) return nullptr;
   const GObjectRef<GdkPixbuf> desktop = TakePortalScreenshot();
   if (!desktop.get()) return nullptr;
   const int screen = DefaultScreen(display);
