@@ -13,6 +13,10 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+  # The Wayland desktop of the tests: a headless compositor with Xwayland and the screenshot
+  # portal (its frontend exports Screenshot only where a backend declares the access dialog).
+  sway xwayland dbus-daemon libglib2.0-bin pipewire grim procps
+  xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
 )
 
 # Node.js and npm fetch Ruffle; a machine that already has them keeps its own.

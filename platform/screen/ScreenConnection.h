@@ -14,6 +14,8 @@ class ScreenConnection {
 
   Display* XDisplay() const { return display_.get(); }
   ShmCapture& Shm() { return shm_; }
+  // Xwayland's root window holds no picture of the desktop: shared memory reads it as black.
+  bool IsXwayland() const { return xwayland_; }
 
   explicit ScreenConnection(Display* display);
   ScreenConnection(const ScreenConnection&) = delete;
@@ -22,4 +24,5 @@ class ScreenConnection {
  private:
   std::shared_ptr<Display> display_;
   ShmCapture shm_;
+  bool xwayland_;
 };

@@ -26,6 +26,9 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  // On a Wayland desktop the window is an X client of Xwayland, where its placement over the
+  // work area and its border icons are kept as on X11; without an X display GDK takes another.
+  gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("Cannot open display");
 }
 
