@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "tests/support/FakePrograms.h"
+#include "tests/support/LoopbackListener.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/MovieHarness.h"
 #include "tests/support/TestMovies.h"
 
@@ -144,6 +146,40 @@ TEST(MovieControl, WebLinksOpenOnTheDesktopAndTheViewStaysOnTheMovie) {
   EXPECT_STREQ(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(harness.backend->Widget())),
                "marune://course/player.html");
   EXPECT_EQ(harness.Evaluate("return document.querySelectorAll('ruffle-player').length;"), "1");
+}
+
+TEST(MovieControl, NoScriptOfTheMovieRunsInThePageAndItsOwnLoadsStillDo) {
+  LoopbackListener listener;
+  MovieHarness harness;
+  auto script = [&](const std::string& path) {
+    return "javascript:void fetch('" + listener.Url(path) + "')";
+  };
+  const swf::Actions externalInterface =
+      swf::Actions().GetVariable("flash").GetMember("external").GetMember("ExternalInterface");
+  const swf::Actions loaded = swf::Actions().GetVariable("_root.loaded");
+  swf::Movie movie(8);
+  movie.AddFrame(swf::Actions().GetURL(script("/script-no-target"), "")).AddFrames(5);
+  movie.AddFrame(swf::Actions().GetURL(script("/script-self"), "_self")).AddFrames(5);
+  movie
+      .AddFrame(swf::Actions()
+                    .CallMethod(externalInterface, "call",
+                                {swf::Actions().PushString("fetch"),
+                                 swf::Actions().PushString(listener.Url("/external-call"))})
+                    .Pop())
+      .AddFrames(5);
+  movie.AddFrame(swf::Actions().LoadVariables(listener.Url("/variables"), "_level0"));
+  // Waits for the loaded variable, then echoes it.
+  movie.AddFrame(swf::Actions().If(swf::Actions().Push(loaded).PushUndefined().Equals().Not(),
+                                   swf::Actions().FSCommand("loaded", loaded).Stop()));
+  movie.AddFrame(swf::Actions().GotoFrame(static_cast<uint16_t>(movie.FrameCount() - 1)).Play());
+  harness.Play(movie);
+
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("loaded").empty(); }));
+  RunMainLoopFor(500);
+  EXPECT_EQ(harness.Arguments("loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(listener.paths, std::vector<std::string>{"/variables"});
+  EXPECT_STREQ(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(harness.backend->Widget())),
+               "marune://course/player.html");
 }
 
 namespace {
