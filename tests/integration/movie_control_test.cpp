@@ -212,25 +212,42 @@ std::vector<pid_t> OwnWebProcesses() {
 }
 
 size_t Starts(const MovieHarness& harness) { return harness.Arguments("started").size(); }
-}  // namespace
 
-TEST(MovieControl, ACrashedWebProcessReloadsTheMovieOnceAndNoMore) {
-  MovieHarness harness;
-  harness.Play(EchoMovie(kSwf8, {"_root.onUseMidi"}));
-  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+void KillOwnWebProcesses() {
   const std::vector<pid_t> web = OwnWebProcesses();
   ASSERT_FALSE(web.empty());
   for (pid_t pid : web) kill(pid, SIGKILL);
-  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 2; }));
-  EXPECT_EQ(harness.backend->Reloads(), 1);
+}
+}  // namespace
 
-  // A later panic finds the one reload spent: the movie plays on where it is.
+TEST(MovieControl, TheMovieComesBackAfterEveryCrashUntilItBreaksAFourthTimeInAMinute) {
+  MovieHarness harness;
+  harness.Play(EchoMovie(kSwf8, {"_root.onUseMidi"}));
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+  for (size_t crash = 1; crash <= 2; ++crash) {
+    KillOwnWebProcesses();
+    ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == crash + 1; })) << crash;
+    harness.flash->SetVariable(u"_root.onUseMidi", AnsiToWide("after " + std::to_string(crash)));
+    harness.flash->SetVariable(u"_root.done", u"1");
+    ASSERT_TRUE(harness.RunUntil(
+        [&] { return harness.Arguments("echo:_root.onUseMidi").size() == crash; }));
+  }
+  EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"),
+            (std::vector<std::string>{"after 1", "after 2"}));
   harness.Evaluate("console.error('panicked at a test'); return 0;");
-  harness.flash->SetVariable(u"_root.onUseMidi", u"false");
-  harness.flash->SetVariable(u"_root.done", u"1");
-  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("echo:_root.onUseMidi").empty(); }));
-  EXPECT_EQ(Starts(harness), 2u);
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 4; }));
   EXPECT_TRUE(harness.dialogs->boxes.empty());
+
+  // The fourth within the minute: no reload, a box instead, and no more.
+  KillOwnWebProcesses();
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.dialogs->boxes.empty(); }));
+  RunMainLoopFor(1000);
+  ASSERT_EQ(harness.dialogs->boxes.size(), 1u);
+  EXPECT_NE(harness.dialogs->boxes[0].text.find("cannot be shown"), std::string::npos);
+  EXPECT_EQ(harness.dialogs->boxes[0].caption, "Marune");
+  EXPECT_EQ(harness.dialogs->boxes[0].flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(harness.backend->Reloads(), 3);
+  EXPECT_EQ(Starts(harness), 4u);
 }
 
 TEST(MovieControl, APanicReloadsTheMovieAndCallsWaitForItToBeReady) {
