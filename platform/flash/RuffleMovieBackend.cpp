@@ -207,8 +207,10 @@ void RuffleMovieBackend::Deliver(const HostCall& call) {
     g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_int32(call.frame));
     g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(""));
   } else {
-    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.name.c_str()));
-    g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(call.value.c_str()));
+    const std::string name = kCallbackTextMark + call.name;
+    const std::string value = kCallbackTextMark + call.value;
+    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(name.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(value.c_str()));
   }
   constexpr char kBody[] = "window.maruneHost.call(method, a, b);";
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), kBody, -1,

@@ -67,6 +67,26 @@ TEST_P(MovieEcho, SetVariableReachesTheMovieWholeBeforeAndAfterItIsReady) {
   EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"), (std::vector<std::string>{"false", "true"}));
 }
 
+TEST_P(MovieEcho, EmptyAndBlankValuesArriveAsTheTextTheyAre) {
+  const std::vector<std::pair<std::string, WideString>> cases = {
+      {"_root.wavePoint", u""}, {"_root.langText.text", u" "}, {"_root.onUseMidi", u"<>&\"'é中"},
+      {"_root.v0", u"\t \n"},   {"_root.v1", u"null"},         {"_root.v2", u"007"},
+      {"_root.v3", u"true"},
+  };
+  std::vector<std::string> paths;
+  for (const auto& [path, value] : cases) paths.push_back(path);
+  MovieHarness harness;
+  harness.Play(EchoMovie(GetParam(), paths));
+  for (const auto& [path, value] : cases) harness.flash->SetVariable(AnsiToWide(path), value);
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.WaitForCommands(1 + cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(harness.wideCommands[1 + i],
+              std::make_pair(AnsiToWide("echo:" + cases[i].first), cases[i].second))
+        << cases[i].first;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, MovieEcho,
                          ::testing::Values(kSwf6, kSwf8, MovieFormat{7, swf::Compression::Zlib}),
                          [](const auto& info) { return FormatName(info.param); });
