@@ -123,9 +123,10 @@ std::string ScriptHash(const std::string& script) {
 
 // Only the page's own inline scripts, Ruffle's files and its wasm may run: a movie's
 // javascript: links, ExternalInterface's eval and any script put into the page are refused.
-// The movie's loads are no scripts and stay as they are.
+// The movie's loads are no scripts and stay as they are. Ruffle ticks a hidden page from a
+// worker that it makes from a blob; only a script that already runs can start one.
 std::string ScriptPolicy(const std::string& page, const std::string& ruffleUrl) {
-  std::string policy = "script-src " + ruffleUrl + " 'wasm-unsafe-eval'";
+  std::string policy = "worker-src blob:; script-src " + ruffleUrl + " 'wasm-unsafe-eval'";
   const std::string open = "<script>", close = "</script>";
   for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
     at += open.size();

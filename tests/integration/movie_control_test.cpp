@@ -202,6 +202,21 @@ TEST(MovieControl, NoScriptOfTheMovieRunsInThePageAndItsOwnLoadsStillDo) {
                "marune://course/player.html");
 }
 
+TEST(MovieControl, AHiddenWindowsMoviePlaysOn) {
+  MovieHarness harness;
+  swf::Movie movie(8);
+  movie.AddFrame(swf::Actions().FSCommand("tick", "")).AddFrames(9);
+  movie.AddFrame(swf::Actions().GotoFrame(0).Play());
+  harness.Play(movie);
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("tick").empty(); }));
+  gtk_widget_hide(GTK_WIDGET(harness.form->Window()));
+  ASSERT_TRUE(harness.RunUntil(
+      [&] { return harness.Evaluate("return document.visibilityState;") == "hidden"; }));
+  const size_t before = harness.Arguments("tick").size();
+  EXPECT_TRUE(
+      harness.RunUntil([&] { return harness.Arguments("tick").size() >= before + 3; }, 5000));
+}
+
 namespace {
 // The web processes that this test process started (through WebKit and its sandbox).
 std::vector<pid_t> OwnWebProcesses() {
