@@ -1,6 +1,7 @@
 #pragma once
 // How often a broken movie may be loaded again: a few times within a sliding stretch of time.
 #include <chrono>
+#include <cstddef>
 #include <deque>
 
 class ReloadBudget {
