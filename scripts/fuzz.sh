@@ -24,6 +24,9 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The targets' own temporary folders go with the scratch folder, also after a crash.
+export TMPDIR="$scratch/tmp"
+mkdir -p "$TMPDIR"
 failed=()
 for binary in "${targets[@]}"; do
   name=$(basename "$binary")

@@ -31,10 +31,13 @@ Actions AddCallback(const char* name, const std::vector<std::string>& parameters
 
 Actions Parameter(const char* name) { return Actions().GetVariable(name); }
 
-// set(path, value): dotted and slashed paths, text field properties included.
-Actions SetVariableBody() {
-  return Actions().SetVariable(Parameter("marunePath"), Parameter("maruneValue"));
+// A text parameter without the mark it travelled behind.
+Actions Text(const char* name) {
+  return Actions().CallMethod(Parameter(name), "substr", {Actions().PushInt(1)});
 }
+
+// set(path, value): dotted and slashed paths, text field properties included.
+Actions SetVariableBody() { return Actions().SetVariable(Text("marunePath"), Text("maruneValue")); }
 
 // The scripting API counts frames from 0, ActionScript from 1; the movie plays on from there.
 Actions GotoFrameBody() {
@@ -44,7 +47,7 @@ Actions GotoFrameBody() {
       .Pop();
 }
 
-Actions GetVariableBody() { return Actions().GetVariable(Parameter("marunePath")).Return(); }
+Actions GetVariableBody() { return Actions().GetVariable(Text("marunePath")).Return(); }
 
 }  // namespace
 

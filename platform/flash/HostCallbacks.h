@@ -9,6 +9,9 @@ inline constexpr char kHostReadyCommand[] = "marune.hostReady";
 inline constexpr char kSetVariableCallback[] = "maruneSetVariable";
 inline constexpr char kGotoFrameCallback[] = "maruneGotoFrame";
 inline constexpr char kGetVariableCallback[] = "maruneGetVariable";
+// Ruffle hands a callback an empty or blank string as null, so every text argument travels
+// behind this mark, which the callback takes off again.
+inline constexpr char kCallbackTextMark[] = "=";
 
 // Action bytes for frame 1: register the callbacks through ExternalInterface (unhidden for the
 // moment for movies below version 8), send the ready FSCommand, hide `flash` again.

@@ -1,6 +1,9 @@
 #include "platform/flash/PlayerPage.h"
 
+#include <glib.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "platform/flash/HostCallbacks.h"
 
@@ -11,6 +14,7 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <html>
 <head>
 <meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="@POLICY@">
 <style>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
 ruffle-player { display: block; width: 100%; height: 100%; }
@@ -104,6 +108,34 @@ std::string RendererSetting(const std::string& renderer) {
   return plain ? "preferredRenderer: \"" + renderer + "\"," : "";
 }
 
+// The policy's source for one inline script: the base64 of its SHA-256 digest.
+std::string ScriptHash(const std::string& script) {
+  std::unique_ptr<GChecksum, decltype(&g_checksum_free)> checksum(g_checksum_new(G_CHECKSUM_SHA256),
+                                                                  &g_checksum_free);
+  g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(script.data()),
+                    static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum.get(), digest, &length);
+  std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(digest, length), &g_free);
+  return "'sha256-" + std::string(base64.get()) + "'";
+}
+
+// Only the page's own inline scripts, Ruffle's files and its wasm may run: a movie's
+// javascript: links, ExternalInterface's eval and any script put into the page are refused.
+// The movie's loads are no scripts and stay as they are. Ruffle ticks a hidden page from a
+// worker that it makes from a blob; only a script that already runs can start one.
+std::string ScriptPolicy(const std::string& page, const std::string& ruffleUrl) {
+  std::string policy = "worker-src blob:; script-src " + ruffleUrl + " 'wasm-unsafe-eval'";
+  const std::string open = "<script>", close = "</script>";
+  for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+    at += open.size();
+    const size_t end = page.find(close, at);
+    policy += " " + ScriptHash(page.substr(at, end - at));
+  }
+  return policy;
+}
+
 }  // namespace
 
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
@@ -115,5 +147,6 @@ std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUr
   Fill(page, "@READY@", kHostReadyCommand);
   Fill(page, "@MOVIE@", movieUrl);
   Fill(page, "@BASE@", baseUrl);
+  Fill(page, "@POLICY@", ScriptPolicy(page, ruffleUrl));
   return page;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page that runs Ruffle in the web view: the player over the whole page, FSCommands posted
-// to the host, the host's scripting calls, and panics reported.
+// to the host, the host's scripting calls, and panics reported; no script but its own and
+// Ruffle's runs in it.
 #include <string>
 
 // Ruffle's choices that the host leaves open.

@@ -10,8 +10,15 @@
 #include "platform/flash/PreferredLanguages.h"
 #include "platform/flash/RuffleFolder.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/ui/TApplication.h"
 
 namespace {
+
+// A movie that keeps breaking is given up rather than reloaded for ever.
+constexpr size_t kReloadsPerMinute = 3;
+constexpr char kMovieCannotBeShown[] =
+    "The course movie has stopped too often and cannot be shown. Please exit this course and "
+    "start it again.";
 
 // WebKit keeps the movie's saved data (SharedObjects) here: the program's name, never changed.
 constexpr char kDataFolderName[] = "marune";
@@ -104,7 +111,14 @@ struct RuffleMovieBackend::Signals {
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                    gpointer self) {
     if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-      static_cast<RuffleMovieBackend*>(self)->ReloadOnce();
+      static_cast<RuffleMovieBackend*>(self)->Recover();
+  }
+
+  static gboolean ShowGiveUpBox(gpointer self) {
+    static_cast<RuffleMovieBackend*>(self)->giveUpBox_ = 0;
+    if (Application)
+      Application->MessageBox(kMovieCannotBeShown, Application->Title(), MB_OK | MB_ICONERROR);
+    return G_SOURCE_REMOVE;
   }
 
   static gboolean DispatchCommand(gpointer data) {
@@ -117,7 +131,9 @@ struct RuffleMovieBackend::Signals {
 };
 
 RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
-    : context_(NewContext()), content_(webkit_user_content_manager_new()) {
+    : context_(NewContext()),
+      content_(webkit_user_content_manager_new()),
+      reloadBudget_(kReloadsPerMinute, std::chrono::minutes(1)) {
   scheme_ = MovieScheme::Register(
       context_.get(), std::make_unique<MovieScheme>(std::move(options), RuffleFolder()));
   CreateView();
@@ -126,6 +142,7 @@ RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
 
 RuffleMovieBackend::~RuffleMovieBackend() {
   for (guint source : pendingCommands_) g_source_remove(source);
+  if (giveUpBox_) g_source_remove(giveUpBox_);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler(content_.get(),
@@ -162,6 +179,7 @@ void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   deliveredFrames_.clear();
   ready_ = false;
   loaded_ = true;
+  givenUp_ = false;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
 }
 
@@ -189,8 +207,10 @@ void RuffleMovieBackend::Deliver(const HostCall& call) {
     g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_int32(call.frame));
     g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(""));
   } else {
-    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(call.name.c_str()));
-    g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(call.value.c_str()));
+    const std::string name = kCallbackTextMark + call.name;
+    const std::string value = kCallbackTextMark + call.value;
+    g_variant_builder_add(&arguments, "{sv}", "a", g_variant_new_string(name.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(value.c_str()));
   }
   constexpr char kBody[] = "window.maruneHost.call(method, a, b);";
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), kBody, -1,
@@ -207,7 +227,7 @@ void RuffleMovieBackend::Received(JSCValue* message) {
   } else if (kind == "ready") {
     BecomeReady();
   } else if (kind == "panic") {
-    ReloadOnce();
+    Recover();
   }
 }
 
@@ -230,11 +250,18 @@ void RuffleMovieBackend::QueueFSCommand(WideString command, WideString args) {
 
 // The movie starts again where the host sent it (start-up's frame 20), not on its first frame;
 // the variables it had are the new run's own business.
-void RuffleMovieBackend::ReloadOnce() {
-  if (reloaded_ || !loaded_) return;
-  reloaded_ = true;
+void RuffleMovieBackend::Recover() {
+  if (!loaded_ || givenUp_) return;
+  if (!reloadBudget_.Take(ReloadBudget::Clock::now())) return GiveUp();
+  ++reloads_;
   ready_ = false;
   queued_.insert(queued_.begin(), deliveredFrames_.begin(), deliveredFrames_.end());
   deliveredFrames_.clear();
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
+}
+
+// The box waits for the main loop, outside WebKit's signal, like the movie's own boxes.
+void RuffleMovieBackend::GiveUp() {
+  givenUp_ = true;
+  giveUpBox_ = g_idle_add(Signals::ShowGiveUpBox, this);
 }

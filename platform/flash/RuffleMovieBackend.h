@@ -7,6 +7,7 @@
 #include "platform/flash/GObjectRef.h"
 #include "platform/flash/MovieBackend.h"
 #include "platform/flash/PlayerPage.h"
+#include "platform/flash/ReloadBudget.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -27,8 +28,8 @@ class RuffleMovieBackend : public MovieBackend {
 
   // Whether the movie has said that its scripting calls are ready.
   bool Ready() const { return ready_; }
-  // How often the page was loaded again after a crash or a panic (at most once).
-  int Reloads() const { return reloaded_ ? 1 : 0; }
+  // How often the page was loaded again after a crash or a panic.
+  int Reloads() const { return reloads_; }
 
  private:
   struct Signals;
@@ -46,7 +47,8 @@ class RuffleMovieBackend : public MovieBackend {
   void Received(JSCValue* message);
   void BecomeReady();
   void QueueFSCommand(WideString command, WideString args);
-  void ReloadOnce();
+  void Recover();
+  void GiveUp();
 
   GObjectRef<WebKitWebContext> context_;
   GObjectRef<WebKitUserContentManager> content_;
@@ -54,7 +56,10 @@ class RuffleMovieBackend : public MovieBackend {
   MovieScheme* scheme_;  // owned by the context
   bool loaded_ = false;
   bool ready_ = false;
-  bool reloaded_ = false;
+  int reloads_ = 0;
+  ReloadBudget reloadBudget_;
+  bool givenUp_ = false;
+  guint giveUpBox_ = 0;                    // the idle source that shows the box, while pending
   std::vector<HostCall> queued_;           // made before the movie was ready, in order
   std::vector<HostCall> deliveredFrames_;  // GotoFrame calls the movie has had, for a reload
   std::set<unsigned> pendingCommands_;     // idle sources of FSCommands not yet dispatched

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "tests/support/FakePrograms.h"
+#include "tests/support/LoopbackListener.h"
+#include "tests/support/MainLoop.h"
 #include "tests/support/MovieHarness.h"
 #include "tests/support/TestMovies.h"
 
@@ -63,6 +65,26 @@ TEST_P(MovieEcho, SetVariableReachesTheMovieWholeBeforeAndAfterItIsReady) {
   harness.flash->SetVariable(u"_root.done", u"1");
   ASSERT_TRUE(harness.WaitForCommands(7));
   EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"), (std::vector<std::string>{"false", "true"}));
+}
+
+TEST_P(MovieEcho, EmptyAndBlankValuesArriveAsTheTextTheyAre) {
+  const std::vector<std::pair<std::string, WideString>> cases = {
+      {"_root.wavePoint", u""}, {"_root.langText.text", u" "}, {"_root.onUseMidi", u"<>&\"'é中"},
+      {"_root.v0", u"\t \n"},   {"_root.v1", u"null"},         {"_root.v2", u"007"},
+      {"_root.v3", u"true"},
+  };
+  std::vector<std::string> paths;
+  for (const auto& [path, value] : cases) paths.push_back(path);
+  MovieHarness harness;
+  harness.Play(EchoMovie(GetParam(), paths));
+  for (const auto& [path, value] : cases) harness.flash->SetVariable(AnsiToWide(path), value);
+  harness.flash->SetVariable(u"_root.done", u"1");
+  ASSERT_TRUE(harness.WaitForCommands(1 + cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(harness.wideCommands[1 + i],
+              std::make_pair(AnsiToWide("echo:" + cases[i].first), cases[i].second))
+        << cases[i].first;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MovieEcho,
@@ -146,6 +168,55 @@ TEST(MovieControl, WebLinksOpenOnTheDesktopAndTheViewStaysOnTheMovie) {
   EXPECT_EQ(harness.Evaluate("return document.querySelectorAll('ruffle-player').length;"), "1");
 }
 
+TEST(MovieControl, NoScriptOfTheMovieRunsInThePageAndItsOwnLoadsStillDo) {
+  LoopbackListener listener;
+  MovieHarness harness;
+  auto script = [&](const std::string& path) {
+    return "javascript:void fetch('" + listener.Url(path) + "')";
+  };
+  const swf::Actions externalInterface =
+      swf::Actions().GetVariable("flash").GetMember("external").GetMember("ExternalInterface");
+  const swf::Actions loaded = swf::Actions().GetVariable("_root.loaded");
+  swf::Movie movie(8);
+  movie.AddFrame(swf::Actions().GetURL(script("/script-no-target"), "")).AddFrames(5);
+  movie.AddFrame(swf::Actions().GetURL(script("/script-self"), "_self")).AddFrames(5);
+  movie
+      .AddFrame(swf::Actions()
+                    .CallMethod(externalInterface, "call",
+                                {swf::Actions().PushString("fetch"),
+                                 swf::Actions().PushString(listener.Url("/external-call"))})
+                    .Pop())
+      .AddFrames(5);
+  movie.AddFrame(swf::Actions().LoadVariables(listener.Url("/variables"), "_level0"));
+  // Waits for the loaded variable, then echoes it.
+  movie.AddFrame(swf::Actions().If(swf::Actions().Push(loaded).PushUndefined().Equals().Not(),
+                                   swf::Actions().FSCommand("loaded", loaded).Stop()));
+  movie.AddFrame(swf::Actions().GotoFrame(static_cast<uint16_t>(movie.FrameCount() - 1)).Play());
+  harness.Play(movie);
+
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("loaded").empty(); }));
+  RunMainLoopFor(500);
+  EXPECT_EQ(harness.Arguments("loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(listener.paths, std::vector<std::string>{"/variables"});
+  EXPECT_STREQ(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(harness.backend->Widget())),
+               "marune://course/player.html");
+}
+
+TEST(MovieControl, AHiddenWindowsMoviePlaysOn) {
+  MovieHarness harness;
+  swf::Movie movie(8);
+  movie.AddFrame(swf::Actions().FSCommand("tick", "")).AddFrames(9);
+  movie.AddFrame(swf::Actions().GotoFrame(0).Play());
+  harness.Play(movie);
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("tick").empty(); }));
+  gtk_widget_hide(GTK_WIDGET(harness.form->Window()));
+  ASSERT_TRUE(harness.RunUntil(
+      [&] { return harness.Evaluate("return document.visibilityState;") == "hidden"; }));
+  const size_t before = harness.Arguments("tick").size();
+  EXPECT_TRUE(
+      harness.RunUntil([&] { return harness.Arguments("tick").size() >= before + 3; }, 5000));
+}
+
 namespace {
 // The web processes that this test process started (through WebKit and its sandbox).
 std::vector<pid_t> OwnWebProcesses() {
@@ -176,25 +247,42 @@ std::vector<pid_t> OwnWebProcesses() {
 }
 
 size_t Starts(const MovieHarness& harness) { return harness.Arguments("started").size(); }
-}  // namespace
 
-TEST(MovieControl, ACrashedWebProcessReloadsTheMovieOnceAndNoMore) {
-  MovieHarness harness;
-  harness.Play(EchoMovie(kSwf8, {"_root.onUseMidi"}));
-  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+void KillOwnWebProcesses() {
   const std::vector<pid_t> web = OwnWebProcesses();
   ASSERT_FALSE(web.empty());
   for (pid_t pid : web) kill(pid, SIGKILL);
-  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 2; }));
-  EXPECT_EQ(harness.backend->Reloads(), 1);
+}
+}  // namespace
 
-  // A later panic finds the one reload spent: the movie plays on where it is.
+TEST(MovieControl, TheMovieComesBackAfterEveryCrashUntilItBreaksAFourthTimeInAMinute) {
+  MovieHarness harness;
+  harness.Play(EchoMovie(kSwf8, {"_root.onUseMidi"}));
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 1; }));
+  for (size_t crash = 1; crash <= 2; ++crash) {
+    KillOwnWebProcesses();
+    ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == crash + 1; })) << crash;
+    harness.flash->SetVariable(u"_root.onUseMidi", AnsiToWide("after " + std::to_string(crash)));
+    harness.flash->SetVariable(u"_root.done", u"1");
+    ASSERT_TRUE(harness.RunUntil(
+        [&] { return harness.Arguments("echo:_root.onUseMidi").size() == crash; }));
+  }
+  EXPECT_EQ(harness.Arguments("echo:_root.onUseMidi"),
+            (std::vector<std::string>{"after 1", "after 2"}));
   harness.Evaluate("console.error('panicked at a test'); return 0;");
-  harness.flash->SetVariable(u"_root.onUseMidi", u"false");
-  harness.flash->SetVariable(u"_root.done", u"1");
-  ASSERT_TRUE(harness.RunUntil([&] { return !harness.Arguments("echo:_root.onUseMidi").empty(); }));
-  EXPECT_EQ(Starts(harness), 2u);
+  ASSERT_TRUE(harness.RunUntil([&] { return Starts(harness) == 4; }));
   EXPECT_TRUE(harness.dialogs->boxes.empty());
+
+  // The fourth within the minute: no reload, a box instead, and no more.
+  KillOwnWebProcesses();
+  ASSERT_TRUE(harness.RunUntil([&] { return !harness.dialogs->boxes.empty(); }));
+  RunMainLoopFor(1000);
+  ASSERT_EQ(harness.dialogs->boxes.size(), 1u);
+  EXPECT_NE(harness.dialogs->boxes[0].text.find("cannot be shown"), std::string::npos);
+  EXPECT_EQ(harness.dialogs->boxes[0].caption, "Marune");
+  EXPECT_EQ(harness.dialogs->boxes[0].flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(harness.backend->Reloads(), 3);
+  EXPECT_EQ(Starts(harness), 4u);
 }
 
 TEST(MovieControl, APanicReloadsTheMovieAndCallsWaitForItToBeReady) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/FixedSystemQueries.h"
 #include "tests/support/MainLoop.h"
 
 MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
@@ -16,6 +17,9 @@ MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
   auto recording = std::make_unique<RecordingDialogs>();
   dialogs = recording.get();
   backends.Dialogs = std::move(recording);
+  auto system = std::make_unique<FixedSystemQueries>();
+  system->executablePath = course.Path() + "marune";  // boxes are captioned "Marune"
+  backends.System = std::move(system);
   backends.MakeMovie = [this, options] {
     auto real = std::make_unique<RuffleMovieBackend>(options);
     backend = real.get();

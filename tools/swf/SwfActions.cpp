@@ -131,6 +131,11 @@ Actions& Actions::GetURL(const std::string& url, const std::string& target) {
   return Action(kGetURL, swf::Bytes().String(url).String(target).str());
 }
 
+Actions& Actions::LoadVariables(const std::string& url, const std::string& target) {
+  // GetURL2's load-variables flag; the flag bits run in the reverse order of the format's table.
+  return PushString(url).PushString(target).Action(kGetURL2, std::string(1, '\x80'));
+}
+
 Actions& Actions::FSCommand(const std::string& command, const std::string& args) {
   return GetURL("FSCommand:" + command, args);
 }

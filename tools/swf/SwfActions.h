@@ -54,6 +54,8 @@ class Actions {
 
   // The host and the browser.
   Actions& GetURL(const std::string& url, const std::string& target);
+  // loadVariables: the URL's variables into the clip or level `target` ("_level0").
+  Actions& LoadVariables(const std::string& url, const std::string& target);
   Actions& FSCommand(const std::string& command, const std::string& args);
   // An FSCommand whose argument is the value that `args` leaves on the stack.
   Actions& FSCommand(const std::string& command, const Actions& args);
