@@ -79,10 +79,8 @@ AnsiString TApplication::Title() const {
   const AnsiString exe = ExeName();
   AnsiString name = exe.substr(exe.rfind('/') + 1);
   name = name.substr(0, name.find('.'));
-  for (size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
+  for (size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   return name;
 }
 

@@ -45,6 +45,6 @@ TEST(Window, AStartUpFailureIsShownAndTheProgramStillEndsWithExitCodeZero) {
   const int exitCode = host.Wait();
   setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_EQ(exitCode, 0);
-  EXPECT_NE(course.Folder().Read("host.log").find("Marune: Cannot open display"), std::string::npos)
+  EXPECT_NE(course.Folder().Read("host.log").find("marune: Cannot open display"), std::string::npos)
       << course.Folder().Read("host.log");
 }
