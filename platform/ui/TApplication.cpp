@@ -69,7 +69,7 @@ void TApplication::HandleException() noexcept {
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-  backends_.Dialogs->ShowBox(text, caption, flags);
+  backends_.Dialogs->Show(text, caption, flags);
   return 1;  // IDOK: the boxes have one button
 }
 
