@@ -2,8 +2,13 @@
 // manager would.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+
 #include "tests/support/CourseCopy.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestMovies.h"
 #include "tests/support/X11Windows.h"
 
 namespace {
@@ -47,4 +52,26 @@ TEST(Window, AStartUpFailureIsShownAndTheProgramStillEndsWithExitCodeZero) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_NE(course.Folder().Read("host.log").find("marune: Cannot open display"), std::string::npos)
       << course.Folder().Read("host.log");
+}
+
+// Nobody answers the box: the quit request ends its loop, then the main loop.
+TEST(Window, ExitExeWhileStopMicsBoxIsOpenEndsTheProgramWithExitCodeZero) {
+  TempFolder home;
+  setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
+  CourseCopy course(MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE);
+  swf::Movie movie(8);
+  movie.AddFrame(swf::Actions().Stop()).AddFrames(19);  // start-up's jump goes on to frame 21
+  movie.AddFrame(
+      swf::Actions().FSCommand("stopMic", "lesson1"));  // nothing recorded: its failure box
+  movie.AddFrames(15);
+  movie.AddFrame(swf::Actions().FSCommand("exitExe", "").Stop());
+  movie.Write(course.Path() + "version.txt");
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  X11Windows x11;
+  ASSERT_NE(x11.WaitForWindow("Recording", 60000), 0u) << course.Folder().Read("host.log");
+  const auto boxShown = std::chrono::steady_clock::now();
+  EXPECT_EQ(host.Wait(3000), 0) << course.Folder().Read("host.log");
+  // The movie sends "exitExe" half a second after the box came.
+  EXPECT_LT(std::chrono::steady_clock::now() - boxShown, std::chrono::milliseconds(1500));
 }

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,4 +123,32 @@ TEST_F(BoxNesting, TheGtkBoxesAreCountedAndBoundedTheSameWay) {
   StartWith(std::make_unique<GtkDialogBackend>(), AnswerInnermostGtkBox);
   RunBurst(300);
   ExpectServedInOrderWithBoxesBounded();
+}
+
+// Nobody answers: "exitExe" inside the second box ends both boxes' loops, innermost first, and
+// then the main loop.
+TEST_F(BoxNesting, ExitExeInsideOpenBoxesEndsTheirLoopsAndThenTheMainLoop) {
+  auto dialogs = std::make_unique<ModalLoopDialogs>();
+  ModalLoopDialogs* modal = dialogs.get();
+  StartWith(std::move(dialogs), [] { return false; });
+  Queue("stopMic", "lesson1");  // nothing recorded: its failure box
+  Queue("playMicSound", "missing");
+  Queue("exitExe", "");
+  // Should the boxes stay open, a learner answers them after a while.
+  const guint rescue = g_timeout_add(
+      5000,
+      [](gpointer data) -> gboolean {
+        while (static_cast<ModalLoopDialogs*>(data)->AnswerInnermost()) {
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      modal);
+  const auto start = std::chrono::steady_clock::now();
+  application->Run();
+  g_source_remove(rescue);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(served,
+            (std::vector<std::string>{"stopMic lesson1", "playMicSound missing", "exitExe "}));
+  EXPECT_EQ(modal->OpenBoxes(), 0);
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(Form1->Window())));
 }
