@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+  openbox
 )
 
 # Node.js and npm fetch Ruffle; a machine that already has them keeps its own.
