@@ -49,9 +49,12 @@ TEST(Window, OffersNoMaximiseAndEndsWithExitCodeZeroWhenClosed) {
   EXPECT_FALSE(Allows(functions, kFunctionMaximize));
   EXPECT_FALSE(Allows(decorations, kDecorationMaximize));
 
-  // Placed over the whole work area: without a panel, the whole 1280 by 1024 screen.
-  ASSERT_TRUE(x11.WaitUntil([&] { return x11.Size(window) == std::make_pair(1280, 1024); }))
-      << x11.Size(window).first << "x" << x11.Size(window).second;
+  // With no window manager there is no frame: the client area is the work area, here the whole
+  // 1280 by 1024 screen.
+  const ScreenRect screen{0, 0, 1280, 1024};
+  ASSERT_EQ(x11.WorkArea(), screen);
+  ASSERT_TRUE(x11.WaitUntil([&] { return x11.ClientRect(window) == screen; }))
+      << ToString(x11.ClientRect(window));
 
   x11.RequestClose(window);
   EXPECT_EQ(host.Wait(), 0) << course.Folder().Read("host.log");
