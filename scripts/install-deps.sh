@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+  openbox
   # The Wayland desktop of the tests: a headless compositor with Xwayland and the screenshot
   # portal (its frontend exports Screenshot only where a backend declares the access dialog).
   sway xwayland dbus-daemon libglib2.0-bin pipewire grim procps

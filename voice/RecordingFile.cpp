@@ -4,10 +4,10 @@
 #include "platform/errors/Exceptions.h"
 #include "platform/text/StringRoutines.h"
 
+// ".wav" follows the name, so without a delimiter it names a file in "temp" ("..": "temp/...wav").
 bool StaysInTemp(const AnsiString& name) {
-  const bool holdsDelimiter = name.find('/') != AnsiString::npos ||
-                              (!Delimiter.empty() && name.find(Delimiter) != AnsiString::npos);
-  return !holdsDelimiter && name.find("..") == AnsiString::npos;
+  return name.find('/') == AnsiString::npos &&
+         (Delimiter.empty() || name.find(Delimiter) == AnsiString::npos);
 }
 
 AnsiString RecordingFile(const AnsiString& name) {

@@ -2,7 +2,7 @@
 // The recording file that every voice command builds from a recording name.
 #include "platform/text/AnsiString.h"
 
-// True when the name's file stays inside "temp": no path delimiter and no "..".
+// True when the name's file stays inside "temp": the name holds no path delimiter.
 bool StaysInTemp(const AnsiString& name);
 // AppPath + "temp" + Delimiter + name + ".wav", built from the current globals.
 AnsiString RecordingFile(const AnsiString& name);

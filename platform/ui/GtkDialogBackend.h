@@ -3,6 +3,6 @@
 
 // Message boxes as GTK message dialogs run in their own modal loop.
 class GtkDialogBackend : public DialogBackend {
- public:
+ protected:
   void ShowBox(const AnsiString& text, const AnsiString& caption, int flags) override;
 };

@@ -72,7 +72,7 @@ void TApplication::HandleException() noexcept {
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-  backends_.Dialogs->ShowBox(text, caption, flags);
+  backends_.Dialogs->Show(text, caption, flags);
   return 1;  // IDOK: the boxes have one button
 }
 
@@ -82,10 +82,8 @@ AnsiString TApplication::Title() const {
   const AnsiString exe = ExeName();
   AnsiString name = exe.substr(exe.rfind('/') + 1);
   name = name.substr(0, name.find('.'));
-  for (size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-  }
+  for (size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   return name;
 }
 

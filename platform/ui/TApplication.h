@@ -42,7 +42,7 @@ class TApplication : public TComponent {
   int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
 
   AnsiString ExeName() const;
-  // The executable's file name up to its first ".", its first letter in upper case and every
+  // The executable's file name up to its first ".", its first letter as it stands and every
   // letter after it in lower case.
   AnsiString Title() const;
 

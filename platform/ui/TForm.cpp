@@ -1,5 +1,6 @@
 #include "platform/ui/TForm.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -7,6 +8,60 @@
 
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TControl.h"
+
+namespace {
+
+// What the window manager draws around the client area, from _NET_FRAME_EXTENTS; none without a
+// window manager.
+TForm::FrameExtents FrameExtentsOf(GdkWindow* window) {
+  TForm::FrameExtents extents;
+  if (!window || !GDK_IS_X11_WINDOW(window)) return extents;
+  GdkDisplay* display = gdk_window_get_display(window);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  gdk_x11_display_error_trap_push(display);
+  const int status =
+      XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
+                         gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0, 4,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (status == Success && data && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);  // format 32 arrives as longs
+    extents = {static_cast<int>(values[0]), static_cast<int>(values[1]),
+               static_cast<int>(values[2]), static_cast<int>(values[3])};
+  }
+  if (data) XFree(data);
+  return extents;
+}
+
+// Asks the window manager for _NET_FRAME_EXTENTS before the window is mapped, so that the first
+// placement can already leave room for the frame.
+void RequestFrameExtents(GdkWindow* window) {
+  if (!window || !GDK_IS_X11_WINDOW(window)) return;
+  GdkScreen* screen = gdk_window_get_screen(window);
+  if (!gdk_x11_screen_supports_net_wm_hint(
+          screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+    return;
+  GdkDisplay* display = gdk_window_get_display(window);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(window);
+  event.xclient.message_type =
+      gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+  event.xclient.format = 32;
+  XSendEvent(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_screen_get_root_window(screen)),
+             False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+bool IsPropertyChange(const GdkXEvent* xevent, const char* property) {
+  const auto* event = static_cast<const XEvent*>(xevent);
+  return event->type == PropertyNotify &&
+         event->xproperty.atom == gdk_x11_get_xatom_by_name(property);
+}
+
+}  // namespace
 
 struct TForm::Signals {
   static gboolean Delete(GtkWidget*, GdkEvent*, gpointer form) {
@@ -30,10 +85,15 @@ struct TForm::Signals {
   }
   // Panels that change size change only the root window's _NET_WORKAREA.
   static GdkFilterReturn RootProperty(GdkXEvent* xevent, GdkEvent*, gpointer form) {
-    const auto* event = static_cast<XEvent*>(xevent);
-    if (event->type == PropertyNotify &&
-        event->xproperty.atom == gdk_x11_get_xatom_by_name("_NET_WORKAREA"))
-      static_cast<TForm*>(form)->PlaceOverWorkArea();
+    if (IsPropertyChange(xevent, "_NET_WORKAREA")) static_cast<TForm*>(form)->PlaceOverWorkArea();
+    return GDK_FILTER_CONTINUE;
+  }
+  // The window manager tells its frame's size once it has one, and again when it changes.
+  static GdkFilterReturn OwnProperty(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+    auto* form = static_cast<TForm*>(data);
+    if (IsPropertyChange(xevent, "_NET_FRAME_EXTENTS") &&
+        FrameExtentsOf(gtk_widget_get_window(form->window_)) != form->placedExtents_)
+      form->PlaceOverWorkArea();
     return GDK_FILTER_CONTINUE;
   }
 };
@@ -51,6 +111,8 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm() {
   DestroyComponents();
+  if (GdkWindow* own = gtk_widget_get_window(window_))
+    gdk_window_remove_filter(own, Signals::OwnProperty, this);
   if (GdkScreen* screen = gtk_widget_get_screen(window_)) {
     g_signal_handlers_disconnect_by_data(screen, this);
     if (GdkWindow* root = gdk_screen_get_root_window(screen))
@@ -80,6 +142,11 @@ void TForm::Show() {
   gtk_widget_realize(window_);
   ApplyBorderIcons();
   if (OnShow) DispatchEvent([this] { OnShow(this); });
+  if (FillWorkArea) {
+    GdkWindow* own = gtk_widget_get_window(window_);
+    RequestFrameExtents(own);
+    gdk_window_add_filter(own, Signals::OwnProperty, this);
+  }
   gtk_widget_show(window_);
   if (FillWorkArea) {
     PlaceOverWorkArea();
@@ -106,6 +173,8 @@ void TForm::ApplyBorderIcons() {
   gdk_window_set_decorations(gdkWindow, GdkWMDecoration(GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE));
 }
 
+// The whole window, frame included, covers the work area: the client area is what the frame
+// leaves of it.
 void TForm::PlaceOverWorkArea() {
   GdkDisplay* display = gtk_widget_get_display(window_);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -113,8 +182,12 @@ void TForm::PlaceOverWorkArea() {
   if (!monitor) return;
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
+  placedExtents_ = FrameExtentsOf(gtk_widget_get_window(window_));
+  const FrameExtents& frame = placedExtents_;
+  // With north-west gravity the window manager puts the frame's corner at the position asked.
   gtk_window_move(GTK_WINDOW(window_), area.x, area.y);
-  gtk_window_resize(GTK_WINDOW(window_), area.width, area.height);
+  gtk_window_resize(GTK_WINDOW(window_), std::max(1, area.width - frame.left - frame.right),
+                    std::max(1, area.height - frame.top - frame.bottom));
 }
 
 void TForm::SetActiveControl(TControl* control) {

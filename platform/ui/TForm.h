@@ -40,6 +40,12 @@ class TForm : public TComponent {
 
   TNotifyEvent OnShow, OnPaint, OnResize, OnDestroy;
 
+  // The window manager's frame around the client area, in pixels.
+  struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+  };
+
  private:
   friend class TControl;
   void InsertControl(TControl* control);
@@ -56,5 +62,6 @@ class TForm : public TComponent {
   TControl* activeControl_ = nullptr;
   std::vector<TControl*> controls_;
   int lastWidth_ = -1, lastHeight_ = -1;
+  FrameExtents placedExtents_;
   bool destroying_ = false;
 };

@@ -279,7 +279,7 @@ TEST(MovieControl, TheMovieComesBackAfterEveryCrashUntilItBreaksAFourthTimeInAMi
   RunMainLoopFor(1000);
   ASSERT_EQ(harness.dialogs->boxes.size(), 1u);
   EXPECT_NE(harness.dialogs->boxes[0].text.find("cannot be shown"), std::string::npos);
-  EXPECT_EQ(harness.dialogs->boxes[0].caption, "Marune");
+  EXPECT_EQ(harness.dialogs->boxes[0].caption, "marune");
   EXPECT_EQ(harness.dialogs->boxes[0].flags, MB_OK | MB_ICONERROR);
   EXPECT_EQ(harness.backend->Reloads(), 3);
   EXPECT_EQ(Starts(harness), 4u);

@@ -172,7 +172,7 @@ TEST_F(WaylandDesktop, WithoutAPortalTheReportShowsLanguageText0AndSavesNothing)
   ASSERT_TRUE(x11.WaitUntil(
       [&] {
         for (Window w : x11.TopLevelWindows())
-          if (w != window && x11.IsMapped(w) && x11.Title(w) == "Marune") box = w;
+          if (w != window && x11.IsMapped(w) && x11.Title(w) == "marune") box = w;
         return box != 0;
       },
       kLong))

@@ -51,7 +51,12 @@ HostFixture::~HostFixture() { StopHost(); }
 
 void HostFixture::StartHost() {
   PlatformBackends backends;
-  backends.Dialogs = std::move(dialogsOwned_);
+  if (makeDialogs) {
+    backends.Dialogs = makeDialogs();
+    dialogs = nullptr;
+  } else {
+    backends.Dialogs = std::move(dialogsOwned_);
+  }
   backends.System = std::move(systemOwned_);
   backends.MakeMovie = [this] {
     std::unique_ptr<RecordingMovieBackend> backend = makeMovie();

@@ -38,6 +38,8 @@ class HostFixture : public ::testing::Test {
     return std::make_unique<RecordingMovieBackend>();
   };
   std::function<std::unique_ptr<WaveAudioDevice>()> makeAudioDevice;
+  // Set, it gives the boxes' backend in place of the recording one (`dialogs` is then null).
+  std::function<std::unique_ptr<DialogBackend>()> makeDialogs;
   std::unique_ptr<TApplication> application;
 
  private:

@@ -18,7 +18,7 @@ MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
   dialogs = recording.get();
   backends.Dialogs = std::move(recording);
   auto system = std::make_unique<FixedSystemQueries>();
-  system->executablePath = course.Path() + "marune";  // boxes are captioned "Marune"
+  system->executablePath = course.Path() + "marune";  // boxes are captioned "marune"
   backends.System = std::move(system);
   backends.MakeMovie = [this, options] {
     auto real = std::make_unique<RuffleMovieBackend>(options);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display of its own (MARUNE_TEST_SCREEN sets its size and
-# depth, MARUNE_TEST_XVFB_OPTIONS adds options such as "-extension MIT-SHM").
+# depth, MARUNE_TEST_XVFB_OPTIONS adds options such as "-extension MIT-SHM"), under a window
+# manager when MARUNE_TEST_WM names one (openbox).
 set -u
 screen=${MARUNE_TEST_SCREEN:-1280x1024x24}
 read -r -a options <<<"${MARUNE_TEST_XVFB_OPTIONS:-}"
@@ -18,8 +19,20 @@ if [ ! -s "$dir/display" ]; then
   rm -rf "$dir"
   exit 1
 fi
-DISPLAY=":$(cat "$dir/display")" "$@"
+export DISPLAY=":$(cat "$dir/display")"
+wm=
+if [ -n "${MARUNE_TEST_WM:-}" ]; then
+  "$MARUNE_TEST_WM" >"$dir/wm.log" 2>&1 &
+  wm=$!
+  # Ready once it has claimed the screen with its check window.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
+fi
+"$@"
 rc=$?
+[ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 rm -rf "$dir"

@@ -73,7 +73,7 @@ TEST_F(CommandBridge, AnExceptionLeavingAHandlerReachesTheDefaultBoxAndTheNextCo
   };
   Command("playMicSound", "x");
   ASSERT_EQ(dialogs->boxes.size(), 1u);
-  EXPECT_EQ(dialogs->boxes[0], (RecordedBox{"No MCI device open", "Marune", MB_ICONERROR}));
+  EXPECT_EQ(dialogs->boxes[0], (RecordedBox{"No MCI device open", "marune", MB_ICONERROR}));
   Form1->ShockwaveFlash1->OnFSCommand = [](TObject*, const WideString&, const WideString&) {
     throw 42;  // not a class-library exception: a box without text
   };

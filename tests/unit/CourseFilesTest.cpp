@@ -16,9 +16,9 @@
 namespace {
 
 constexpr const char* kMissing = "Can not find some files , Pls exit this course!";
-const RecordedBox kMissingBox{kMissing, "Marune", MB_OK};
+const RecordedBox kMissingBox{kMissing, "marune", MB_OK};
 
-RecordedBox ErrorBox(const AnsiString& message) { return {message, "Marune", MB_ICONERROR}; }
+RecordedBox ErrorBox(const AnsiString& message) { return {message, "marune", MB_ICONERROR}; }
 
 std::string Settings(const std::string& group) {
   return "<?xml version=\"1.0\"?>\n<course>\n  <settings>\n" + group +

@@ -85,7 +85,7 @@ TEST_F(FifoRecording, DrawWaveSetsNothingAndTheNextCommandIsServed) {
 TEST_F(FifoRecording, PlayMicSoundTakesItForAMissingRecording) {
   Log().clear();
   EXPECT_TRUE(ServedAtOnce("playMicSound"));
-  EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 9", "Marune", MB_OK}));
+  EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 9", "marune", MB_OK}));
   EXPECT_TRUE(Log().empty());  // the device never opens it
 }
 

@@ -37,7 +37,7 @@ TEST_F(Playback, AMissingRecordingSetsBothVariablesThenShowsText9) {
   };
   for (const char* name : {"lesson3", "../temp/lesson1", "sub/lesson1"}) {
     Command("playMicSound", name);
-    EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 9", "Marune", MB_OK})) << name;
+    EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 9", "marune", MB_OK})) << name;
   }
   EXPECT_EQ(Log(), (std::vector<std::string>{"Close", "box: 2"}));  // the recording ended
   EXPECT_EQ(MovieVariables().size(), 6u);
@@ -63,7 +63,7 @@ TEST_F(Playback, AFailingOpenReachesTheDefaultBoxAndTheNextPlayStartsAfresh) {
   script->openError = "The specified file cannot be played on the specified MCI device.";
   Command("playMicSound", "lesson1");
   EXPECT_EQ(dialogs->boxes,
-            (std::vector<RecordedBox>{{script->openError, "Marune", MB_ICONERROR}}));
+            (std::vector<RecordedBox>{{script->openError, "marune", MB_ICONERROR}}));
   EXPECT_TRUE(movie->variables.empty());
   script->openError.clear();
   Command("playMicSound", "lesson1");

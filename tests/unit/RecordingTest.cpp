@@ -96,16 +96,49 @@ TEST_F(Recording, ANameThatWouldLeaveTempIsRefusedBeforeAnythingIsTouched) {
   course.Write("temp/lesson1.wav", "playing");
   Command("playMicSound", "lesson1");
   Log().clear();
-  for (const char* name : {"../outside", "sub/x", "..", "a..b", "/tmp/marune-outside", "..\\x"}) {
+  for (const char* name : {"../outside", "sub/x", "/tmp/marune-outside", "./x"}) {
     Command("mic", name);
     EXPECT_EQ(dialogs->boxes.back(), Box(2, 1, MB_ICONERROR)) << name;
   }
-  EXPECT_EQ(dialogs->boxes.size(), 6u);
+  EXPECT_EQ(dialogs->boxes.size(), 4u);
   EXPECT_EQ(course.Read("outside.wav"), "keep");
   EXPECT_EQ(course.Read("temp/sub/x.wav"), "keep");
   EXPECT_FALSE(std::filesystem::exists("/tmp/marune-outside.wav"));
   EXPECT_TRUE(Log().empty());  // not even the playback was closed
   EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpPlaying);
+}
+
+// With ".wav" appended, dots alone never leave "temp": these are names like any other.
+TEST_F(Recording, NamesWithTwoDotsAreRecordedSavedPlayedAndDrawnInTemp) {
+  size_t converterRuns = 0;
+  for (const std::string name : {"take..2", "a..b", "..", "..\\x"}) {
+    Command("mic", name);
+    EXPECT_EQ(course.Read("temp/" + name + ".wav"), HeaderBytes()) << name;
+    EXPECT_EQ(Form1->MediaPlayer1->Mode(), mpRecording) << name;
+    DeliverNotices();
+
+    script->savedContent = "RIFF " + name;
+    Command("stopMic", name);
+    EXPECT_EQ(dialogs->boxes.back(), Box(3, 0, MB_ICONINFORMATION)) << name;
+    EXPECT_EQ(course.Read("temp/" + name + ".wav"), "RIFF " + name);
+    ASSERT_EQ(programs.Runs(kConverter).size(), ++converterRuns) << name;
+    EXPECT_EQ(
+        programs.Runs(kConverter).back().arguments,
+        (std::vector<std::string>{"-b", "128", "temp/" + name + ".wav", "temp/" + name + ".mp3"}));
+    DeliverNotices();
+
+    Log().clear();
+    Command("playMicSound", name);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Close", "Open " + RecordingPath(name), "Play"}))
+        << name;
+
+    movie->variables.clear();
+    Command("drawWave", name);
+    ASSERT_EQ(movie->variables.size(), 1u) << name;
+    EXPECT_EQ(movie->variables[0].first, "_root.wavePoint");
+    DeliverNotices();
+  }
+  EXPECT_EQ(course.Read("temp/...wav"), "RIFF ..");
 }
 
 TEST_F(Recording, ACommandServedWhilePendingMessagesRunFindsTheOldFileGone) {
@@ -138,5 +171,5 @@ TEST_F(RecordingWithOneText, ALookupThatFailsForTheBoxReachesTheDefaultException
   Command("mic", "lesson1");
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0],
-            (RecordedBox{"List index out of bounds (1)", "Marune", MB_ICONERROR}));
+            (RecordedBox{"List index out of bounds (1)", "marune", MB_ICONERROR}));
 }

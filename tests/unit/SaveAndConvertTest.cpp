@@ -90,7 +90,7 @@ TEST_F(SaveAndConvert, ACommandThatClosesThePlayerDuringPendingMessagesMakesTheS
 }
 
 TEST_F(SaveAndConvert, ANameThatWouldLeaveTempFailsAfterTheSaveAndStartsNoConverter) {
-  for (const char* name : {"../escape", "a/b", ".."}) {
+  for (const char* name : {"../escape", "a/b", "/tmp/escape"}) {
     Record("lesson1");
     Command("stopMic", name);
     EXPECT_EQ(dialogs->boxes.back(), Box(4, 1, MB_ICONINFORMATION)) << name;
@@ -156,7 +156,7 @@ TEST_F(SaveAndConvertWithFourTexts, SuccessWorksButAFailureBoxLookupLeavesTheCom
   Form1->MediaPlayer1->Close();
   Command("stopMic", "lesson1");
   EXPECT_EQ(dialogs->boxes.back(),
-            (RecordedBox{"List index out of bounds (4)", "Marune", MB_ICONERROR}));
+            (RecordedBox{"List index out of bounds (4)", "marune", MB_ICONERROR}));
 }
 
 TEST(Mp3ParameterText, QuotesOnlyPathsWithWhiteSpaceOrQuotes) {

@@ -23,7 +23,7 @@ TEST_F(SendScoreCommand, AFailingReportShowsOneSimpleBoxEachTimeAndTheNextComman
     Command("sendScore");
     ASSERT_EQ(dialogs->boxes.size(), boxesBefore + i);
     // Language text 0 in the simple box, not the exception's own message.
-    EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 0", "Marune", MB_OK}));
+    EXPECT_EQ(dialogs->boxes.back(), (RecordedBox{"text 0", "marune", MB_OK}));
   }
   EXPECT_TRUE(programs.Runs("xdg-open").empty()) << "no mail message after a failure";
   EXPECT_TRUE(movie->variables.empty());

@@ -25,7 +25,17 @@ TEST_F(StartUp, ShowsTheWindowWithItsCaptionAndTheMovieFillingIt) {
   EXPECT_EQ(Form1->ActiveControl(), Form1->ShockwaveFlash1);
   EXPECT_FALSE(Form1->MediaPlayer1->Visible);
   EXPECT_FALSE(Form1->MediaPlayer1->AutoRewind);
-  EXPECT_EQ(Application->Title(), "Marune");
+  EXPECT_EQ(Application->Title(), "marune");
+}
+
+TEST_F(StartUp, TheTitleIsTheFileNameToItsFirstDotWithTheLettersAfterTheFirstLowerCased) {
+  StartHost();
+  const std::pair<const char*, const char*> cases[] = {
+      {"marune", "marune"}, {"Marune.bin", "Marune"}, {"MARUNE.x.y", "Marune"}, {"a", "a"}};
+  for (const auto& [file, title] : cases) {
+    system->executablePath = course.Path() + file;
+    EXPECT_EQ(Application->Title(), title) << file;
+  }
 }
 
 TEST_F(StartUp, PaintAndResizeGiveTheMovieTheFocusAndTheClientArea) {
@@ -49,7 +59,7 @@ TEST_F(StartUp, AnExceptionEndsFormShowWithOneBoxAndTheWindowIsShownAllTheSame) 
   makeMovie = [] { return std::make_unique<FailingMovieBackend>(); };
   StartHost();
   ASSERT_EQ(dialogs->boxes.size(), 1u);
-  EXPECT_EQ(dialogs->boxes[0], (RecordedBox{"movie failed", "Marune", MB_ICONERROR}));
+  EXPECT_EQ(dialogs->boxes[0], (RecordedBox{"movie failed", "marune", MB_ICONERROR}));
   EXPECT_TRUE(movie->frames.empty());  // the later steps did not run
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(Form1->Window())));
 }
