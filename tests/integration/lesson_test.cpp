@@ -176,10 +176,10 @@ class Lesson : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
+    // A fresh account: the desktop folder that the user directories name does not exist yet.
     home.Write("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
-    home.MakeFolder("Bureau");
     programs.Add("xdg-open");
-    programs.Add("wavToMp3.exe");
+    programs.Add("wavToMp3.exe", "echo converter-out; echo converter-err >&2");
     LessonMovieFile().Write(course.Path() + "version.txt");
   }
   ~Lesson() override {
@@ -255,6 +255,8 @@ TEST_F(Lesson, ALearnersLessonFromRecordingToScoreReportAndExit) {
   EXPECT_EQ(std::filesystem::path(conversion.currentFolder),
             std::filesystem::path(course.Path()).parent_path());
   ASSERT_NE(CloseBox(mainWindow, kTitle), 0u) << "no box captioned \"" << kTitle << "\"\n" << Log();
+  EXPECT_EQ(home.Read("cache/marune/wavToMp3.log"), "converter-out\nconverter-err\n");
+  EXPECT_EQ(Log().find("converter-"), std::string::npos) << "the converter's output\n" << Log();
   const std::string wave = course.Folder().Read("temp/lesson1.wav");
   ASSERT_GT(wave.size(), 44u + format.BytesPerSecond()) << "at least the tone's length\n" << Log();
   const WaveHeaderBytes empty = MakeWaveHeader(1, 16, 44100);
