@@ -7,4 +7,4 @@ shift
 # Warnings are errors here; options given after the folder come later and win.
 cmake -S "$here" -B "$here/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUNE_WERROR=ON "$@" \
   >/dev/null
-cmake --build "$here/$folder" -j "$(nproc)"
+cmake --build "$here/$folder" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
