@@ -8,8 +8,6 @@
 //    for with loadVariables (the host's movie scheme serves the movie's folder), so the movie
 //    waits for the test wherever the test has work to do (a tone to play, a box to close).
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/CourseCopy.h"
 #include "tests/support/FakePrograms.h"
 #include "tests/support/HostProcess.h"
@@ -35,8 +34,6 @@
 #include "tests/support/JpegFile.h"
 #include "tests/support/ScreenPicture.h"
 #include "tests/support/X11Windows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -113,31 +110,6 @@ swf::Movie LessonMovieFile() {
       .WaitForGate(3)  // the snapshot has been compared with the screen
       .Do(Actions().FSCommand("exitExe", "").Stop());
   return lesson.Movie();
-}
-
-// Runs a program of the test's own to its end; its exit code, or -1.
-int RunProgram(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Whether a client of the sound server has a recording stream open, i.e. the host's capture
-// has started (the server's own loopback shows as a module's stream, not a client's).
-bool SomethingRecords() {
-  FILE* pipe = popen("pactl list short source-outputs 2>/dev/null", "r");
-  if (!pipe) return false;
-  char line[512];
-  bool any = false;
-  while (std::fgets(line, sizeof line, pipe))
-    any |= std::string(line).find("protocol-native.c") != std::string::npos;
-  pclose(pipe);
-  return any;
 }
 
 // The points that "drawWave" gives for a file: "-" + (256 - byte k) of the file, one point for
@@ -243,7 +215,7 @@ TEST_F(Lesson, ALearnersLessonFromRecordingToScoreReportAndExit) {
   ASSERT_NE(mainWindow, 0u) << Log();
 
   // "mic": the header is written, then the capture starts; a tone goes into the null sink.
-  ASSERT_TRUE(x11.WaitUntil(SomethingRecords, kLong)) << Log();
+  ASSERT_TRUE(x11.WaitUntil([&] { return pulse.SomethingRecords(); }, kLong)) << Log();
   ASSERT_EQ(RunProgram({"paplay", tone}), 0);
   OpenGate(1);
 
