@@ -1,6 +1,7 @@
-// The sample course's demo movie, used as a learner uses it: the real executable in a copy of the
-// course with its own converter, Ruffle, a private PulseAudio server, and real clicks on the
-// movie's buttons. What the screen shows is read back from the X server.
+// The sample course's demo movie, used as a learner uses it: a copy of the course set up by the
+// scripts' install step and started by its launcher, with its own converter, Ruffle, a private
+// PulseAudio server, and real clicks on the movie's buttons. What the screen shows is read back
+// from the X server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,18 +93,15 @@ constexpr unsigned kWaveColour = 0x2060c0, kDotColour = 0xd02020, kBoxGround = 0
 class DemoMovie : public ::testing::Test {
  protected:
   DemoMovie() {
-    std::filesystem::copy_file(MARUNE_DEMO_MOVIE, course.Path() + "version.txt",
-                               std::filesystem::copy_options::overwrite_existing);
+    installed_ = RunProgram({"bash", std::string(MARUNE_SOURCE_DIR) + "/scripts/install-course.sh",
+                             MARUNE_BUILD_DIR, course.Path(), "--demo-movie"}) == 0;
     setenv("PULSE_SERVER", pulse.ServerAddress().c_str(), 1);
     setenv("HOME", home.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
-    // The course's own converter, as its launcher puts it first on PATH.
-    setenv("PATH", (course.Path() + "bin:" + oldPath_).c_str(), 1);
   }
   ~DemoMovie() override {
-    setenv("PATH", oldPath_.c_str(), 1);
     for (const char* name :
          {"PULSE_SERVER", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       unsetenv(name);
@@ -126,18 +124,20 @@ class DemoMovie : public ::testing::Test {
     return x11.WaitUntil([&] { return !x11.IsMapped(box); }, kLong);
   }
 
-  std::string oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   PrivatePulseAudio pulse;
   TempFolder home;
   X11Windows x11;
   CourseCopy course{MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE};
+  bool installed_ = false;
 };
 
 }  // namespace
 
 TEST_F(DemoMovie, RecordStopAndDrawTheWaveShowTheRecordingAndTheWaveInsideItsBox) {
   const std::string tone = home.Write("tone.wav", ToneWave({1, 16, 44100}, 1.5, 440, 0.5));
-  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  ASSERT_TRUE(installed_) << "the install step failed";
+  // The launcher puts the course's converter first on PATH and starts the host in its folder.
+  HostProcess host(course.Path() + "start-course", "/", course.Path() + "host.log");
   const Window mainWindow = x11.WaitForWindow(kTitle, kLong);
   ASSERT_NE(mainWindow, 0u) << Log();
   const Stage stage(x11.display(), mainWindow);
