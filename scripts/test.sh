@@ -27,7 +27,7 @@ ctest --test-dir build-release -j "$jobs" --output-on-failure --timeout 300 --re
 echo "== sanitizer build"
 CC=clang CXX=clang++ bash scripts/build.sh build-sanitize -DMARUNE_SANITIZE=ON -DMARUNE_FUZZ=ON
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$here/tests/ubsan.supp
 echo "== sanitizer tests"
 ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
 

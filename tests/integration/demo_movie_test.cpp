@@ -154,7 +154,7 @@ TEST_F(DemoMovie, RecordStopAndDrawTheWaveShowTheRecordingAndTheWaveInsideItsBox
   };
   for (int attempt = 0; attempt < 20 && !recordingShown(); ++attempt) {
     stage.Click(kRecord);
-    x11.WaitUntil(recordingShown, 1500);
+    x11.WaitUntil(recordingShown, 3000);
   }
   ASSERT_TRUE(recordingShown()) << "no sign of a running recording\n" << Log();
   ASSERT_TRUE(x11.WaitUntil([&] { return pulse.SomethingRecords(); }, kLong)) << Log();

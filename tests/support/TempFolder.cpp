@@ -21,7 +21,7 @@ pid_t MakerOf(const std::string& name) {
   if (name.rfind(kPrefix, 0) != 0) return 0;
   const std::string rest = name.substr(kPrefix.size());
   const size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos) return 0;
+  if (dash == 0 || dash > 9 || dash == std::string::npos) return 0;
   if (rest.find_first_not_of("0123456789") != dash) return 0;
   return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
 }
