@@ -26,18 +26,31 @@ constexpr int kWaveDepth = 200, kBoxDepth = 199, kRecordingDotDepth = 201;
 // The recording that the voice buttons share.
 const char* const kRecording = "lesson1";
 
+// What the voice buttons show in the movie itself before they send their command.
+Actions RecordingStarts() {
+  return Actions()
+      .SetVariable("_root.recording", Actions().PushBool(true))
+      .SetVariable("_root.recordStart", Actions().GetTime());
+}
+Actions RecordingStops() {
+  return Actions()
+      .SetVariable("_root.recording", Actions().PushBool(false))
+      .SetVariable("_root.recordState.text", "Stopped: saved in temp/ as WAV and MP3.");
+}
+Actions PlaybackStarts() { return Actions().SetVariable("_root.langText.text", "true"); }
+
 struct Button {
   std::string label;
   std::string command;
   std::string argument;
   int column, y;
-  const char* before = "";  // actions' purpose, see ButtonActions
+  Actions before = Actions();
 };
 
 const std::vector<Button> kButtons = {
-    {"Record", "mic", kRecording, 0, 60, "record"},
-    {"Stop", "stopMic", kRecording, 1, 60, "stop"},
-    {"Play", "playMicSound", kRecording, 0, 130, "play"},
+    {"Record", "mic", kRecording, 0, 60, RecordingStarts()},
+    {"Stop", "stopMic", kRecording, 1, 60, RecordingStops()},
+    {"Play", "playMicSound", kRecording, 0, 130, PlaybackStarts()},
     {"Draw the wave", "drawWave", kRecording, 1, 130},
     {"Send score", "sendScore", "", 0, 246},
     {"Open the lesson", "openFile", "docs/lesson1.html", 1, 246},
@@ -77,20 +90,6 @@ Actions MakeClip(const std::string& name, int depth, int x, int y) {
       .SetVariable("_root." + name + "._y", Int(y));
 }
 
-// What a button does in the movie itself before it sends its command.
-Actions BeforeCommand(const std::string& purpose) {
-  if (purpose == "record")
-    return Actions()
-        .SetVariable("_root.recording", Actions().PushBool(true))
-        .SetVariable("_root.recordStart", Actions().GetTime());
-  if (purpose == "stop")
-    return Actions()
-        .SetVariable("_root.recording", Actions().PushBool(false))
-        .SetVariable("_root.recordState.text", "Stopped: saved in temp/ as WAV and MP3.");
-  if (purpose == "play") return Actions().SetVariable("_root.langText.text", "true");
-  return Actions();
-}
-
 // A clip made at run time that sends its command when it is clicked.
 Actions MakeButton(int index, const Button& button) {
   const std::string name = "button" + std::to_string(index);
@@ -104,10 +103,10 @@ Actions MakeButton(int index, const Button& button) {
           {Text("label"), Int(1), Int(6), Int(5), Int(kButtonWidth - 12), Int(kButtonHeight - 8)}))
       .SetVariable(clip + ".label.text", button.label)
       .SetVariable(clip + ".label.selectable", Actions().PushBool(false))
-      .SetVariable(clip + ".onRelease",
-                   Actions().Function({}, Actions()
-                                              .Append(BeforeCommand(button.before))
-                                              .FSCommand(button.command, button.argument)));
+      .SetVariable(
+          clip + ".onRelease",
+          Actions().Function(
+              {}, Actions().Append(button.before).FSCommand(button.command, button.argument)));
 }
 
 // The point at index `_root.wi` of the split points text, scaled into the box: x by its place
