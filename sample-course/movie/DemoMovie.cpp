@@ -35,7 +35,7 @@ Actions RecordingStarts() {
 Actions RecordingStops() {
   return Actions()
       .SetVariable("_root.recording", Actions().PushBool(false))
-      .SetVariable("_root.recordState.text", "Stopped: saved in temp/ as WAV and MP3.");
+      .SetVariable("_root.recordState.text", "Stopped: the host saves and converts it.");
 }
 Actions PlaybackStarts() { return Actions().SetVariable("_root.langText.text", "true"); }
 
