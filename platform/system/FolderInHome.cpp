@@ -43,7 +43,6 @@ bool MakeFolderInHome(const AnsiString& folder, const AnsiString& home) {
   fs::path level = fs::canonical(ExistingAncestor(target, missing), error);
   if (error || !StartsWith(level, realHome)) return false;
   for (const fs::path& name : missing) {
-    if (name == "..") return false;
     level /= name;
     if (mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) return false;
   }
