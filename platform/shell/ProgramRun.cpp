@@ -1,5 +1,6 @@
 #include "platform/shell/ProgramRun.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include "platform/text/StringRoutines.h"
 #include "platform/ui/DialogBackend.h"
 #include "platform/ui/TApplication.h"
+#include "platform/xml/UniqueFd.h"
 
 extern char** environ;
 
@@ -52,6 +54,28 @@ void ShowStartError(const ShellExecuteInfo& info, int error) {
   if (Application) Application->MessageBox(text, info.File, MB_OK | MB_ICONERROR);
 }
 
+// The program's standard output and error, sent to its log; a log that cannot be opened leaves
+// them where the host's go rather than keep the program from running.
+class OutputRedirection {
+ public:
+  explicit OutputRedirection(const AnsiString& logPath) {
+    posix_spawn_file_actions_init(&actions_);
+    if (logPath.empty()) return;
+    log_ = UniqueFd(open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!log_.Valid()) return;
+    posix_spawn_file_actions_adddup2(&actions_, log_.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions_, log_.Get(), STDERR_FILENO);
+  }
+  ~OutputRedirection() { posix_spawn_file_actions_destroy(&actions_); }
+  OutputRedirection(const OutputRedirection&) = delete;
+  OutputRedirection& operator=(const OutputRedirection&) = delete;
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  UniqueFd log_;
+};
+
 }  // namespace
 
 bool ShellExecuteEx(ShellExecuteInfo& info) {
@@ -60,8 +84,10 @@ bool ShellExecuteEx(ShellExecuteInfo& info) {
   std::vector<char*> argv;
   for (AnsiString& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
+  const OutputRedirection output(info.OutputLog);
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, info.File.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int error =
+      posix_spawnp(&pid, info.File.c_str(), output.Actions(), nullptr, argv.data(), environ);
   if (error != 0) {
     ShowStartError(info, error);
     return false;

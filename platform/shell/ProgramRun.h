@@ -33,6 +33,7 @@ struct ShellExecuteInfo {
   AnsiString File;                    // the program's bare name, searched on PATH
   std::vector<AnsiString> Arguments;  // without the program's own name
   AnsiString Parameters;              // the same arguments as one text, for the error box
+  AnsiString OutputLog;               // receives standard output and error; empty: the host's own
   TProcessHandle Process;             // the started process; not valid when it could not start
 };
 

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "platform/system/FolderInHome.h"
+
 namespace {
 
 constexpr size_t kUserNameCapacity = 24;  // the logon buffer's 25 characters less the zero
@@ -36,7 +38,11 @@ AnsiString DesktopSystemQueries::UserName() {
 AnsiString DesktopSystemQueries::SpecialFolderPath(int csidl) {
   if (csidl == CSIDL_DESKTOPDIRECTORY) {
     const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
-    return desktop ? AnsiString(desktop) : HomeFolder() + "/Desktop";
+    const AnsiString folder = desktop ? AnsiString(desktop) : HomeFolder() + "/Desktop";
+    // A fresh account may have no desktop folder yet; the session would make it at login. The
+    // home is glib's, the one the folder's "$HOME" stood for.
+    MakeFolderInHome(folder, g_get_home_dir());
+    return folder;
   }
   return AnsiString();
 }

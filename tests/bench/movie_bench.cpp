@@ -30,7 +30,11 @@ double Milliseconds(Clock::duration d) {
 // The child: play a movie whose frame 1 sends one FSCommand; exit as soon as it is served.
 int FirstCommand(const std::string& renderer, const std::string& dataHome) {
   MovieHarness harness({.renderer = renderer}, dataHome);
-  harness.flash->OnFSCommand = [](TObject*, const WideString&, const WideString&) { _exit(0); };
+  harness.flash->OnFSCommand = [&harness](TObject*, const WideString&, const WideString&) {
+    harness.course.Remove();  // _exit skips the destructors
+    harness.home.Remove();
+    _exit(0);
+  };
   harness.Play(CommandMovie({8, swf::Compression::None}, {{"first", ""}}));
   harness.RunUntil([] { return false; }, 60000);
   return 1;

@@ -8,8 +8,6 @@
 //    for with loadVariables (the host's movie scheme serves the movie's folder), so the movie
 //    waits for the test wherever the test has work to do (a tone to play, a box to close).
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/CourseCopy.h"
 #include "tests/support/FakePrograms.h"
 #include "tests/support/HostProcess.h"
@@ -35,8 +34,6 @@
 #include "tests/support/JpegFile.h"
 #include "tests/support/ScreenPicture.h"
 #include "tests/support/X11Windows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -115,31 +112,6 @@ swf::Movie LessonMovieFile() {
   return lesson.Movie();
 }
 
-// Runs a program of the test's own to its end; its exit code, or -1.
-int RunProgram(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Whether a client of the sound server has a recording stream open, i.e. the host's capture
-// has started (the server's own loopback shows as a module's stream, not a client's).
-bool SomethingRecords() {
-  FILE* pipe = popen("pactl list short source-outputs 2>/dev/null", "r");
-  if (!pipe) return false;
-  char line[512];
-  bool any = false;
-  while (std::fgets(line, sizeof line, pipe))
-    any |= std::string(line).find("protocol-native.c") != std::string::npos;
-  pclose(pipe);
-  return any;
-}
-
 // The points that "drawWave" gives for a file: "-" + (256 - byte k) of the file, one point for
 // every 10,000 bytes of data announced by its header.
 std::string ExpectedPoints(const std::string& file) {
@@ -176,10 +148,10 @@ class Lesson : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
+    // A fresh account: the desktop folder that the user directories name does not exist yet.
     home.Write("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
-    home.MakeFolder("Bureau");
     programs.Add("xdg-open");
-    programs.Add("wavToMp3.exe");
+    programs.Add("wavToMp3.exe", "echo converter-out; echo converter-err >&2");
     LessonMovieFile().Write(course.Path() + "version.txt");
   }
   ~Lesson() override {
@@ -243,7 +215,7 @@ TEST_F(Lesson, ALearnersLessonFromRecordingToScoreReportAndExit) {
   ASSERT_NE(mainWindow, 0u) << Log();
 
   // "mic": the header is written, then the capture starts; a tone goes into the null sink.
-  ASSERT_TRUE(x11.WaitUntil(SomethingRecords, kLong)) << Log();
+  ASSERT_TRUE(x11.WaitUntil([&] { return pulse.SomethingRecords(); }, kLong)) << Log();
   ASSERT_EQ(RunProgram({"paplay", tone}), 0);
   OpenGate(1);
 
@@ -255,6 +227,8 @@ TEST_F(Lesson, ALearnersLessonFromRecordingToScoreReportAndExit) {
   EXPECT_EQ(std::filesystem::path(conversion.currentFolder),
             std::filesystem::path(course.Path()).parent_path());
   ASSERT_NE(CloseBox(mainWindow, kTitle), 0u) << "no box captioned \"" << kTitle << "\"\n" << Log();
+  EXPECT_EQ(home.Read("cache/marune/wavToMp3.log"), "converter-out\nconverter-err\n");
+  EXPECT_EQ(Log().find("converter-"), std::string::npos) << "the converter's output\n" << Log();
   const std::string wave = course.Folder().Read("temp/lesson1.wav");
   ASSERT_GT(wave.size(), 44u + format.BytesPerSecond()) << "at least the tone's length\n" << Log();
   const WaveHeaderBytes empty = MakeWaveHeader(1, 16, 44100);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -142,4 +143,17 @@ void PrivatePulseAudio::WarmUp() {
     Reap(reader, std::chrono::seconds(5));
   }
   if (!got) throw std::runtime_error("the private pulseaudio gives no sound");
+}
+
+bool PrivatePulseAudio::SomethingRecords() const {
+  const std::string command =
+      "pactl --server='" + ServerAddress() + "' list short source-outputs 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char line[512];
+  bool any = false;
+  while (std::fgets(line, sizeof line, pipe))
+    any |= std::string(line).find("protocol-native.c") != std::string::npos;
+  pclose(pipe);
+  return any;
 }

@@ -19,6 +19,9 @@ class PrivatePulseAudio {
   // The value for PULSE_SERVER.
   std::string ServerAddress() const;
   pid_t Pid() const { return pid_; }
+  // Whether a client has a recording stream open, i.e. a capture has started (the server's own
+  // loopback shows as a module's stream, not a client's).
+  bool SomethingRecords() const;
   // Freezes and thaws the server, as a hung sound server would behave.
   void Pause();
   void Resume();

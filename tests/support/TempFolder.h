@@ -1,5 +1,7 @@
 #pragma once
-// A folder of the test's own, removed with everything in it when the test ends.
+// A folder of the test's own, removed with everything in it when the test ends. Its name carries
+// the process id, so that the folders of a process that could not remove them (killed, crashed,
+// ended by _exit) are removed by the next test process that makes one.
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,10 @@ class TempFolder {
   std::string Write(const std::string& relative, const std::string& content) const;
   std::string Read(const std::string& relative) const;
   void MakeFolder(const std::string& relative) const;
+  // Removes the folder now, for a process that is about to end without its destructors.
+  void Remove();
+  // Removes the folders of test processes that have ended; done once by a process's first folder.
+  static void RemoveFoldersOfEndedProcesses();
 
  private:
   std::filesystem::path path_;

@@ -8,6 +8,10 @@ read -r -a options <<<"${MARUNE_TEST_XVFB_OPTIONS:-}"
 dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${options[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
+# Also when the run is interrupted: no server or folder is left for the next run.
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 for _ in $(seq 1 600); do
   [ -s "$dir/display" ] && break
   sleep 0.05

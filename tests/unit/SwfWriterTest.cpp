@@ -51,3 +51,16 @@ TEST(SwfWriter, UsesTheLongTagHeaderFrom63BytesOn) {
   EXPECT_EQ(swf::Tag(12, std::string(63, 'x')).substr(0, 6),
             std::string("\x3f\x03\x3f\x00\x00\x00", 6));
 }
+
+TEST(SwfWriter, ALoopSkipsItsBodyWhenTheTestFailsAndJumpsBackToTheTestAfterIt) {
+  const std::string loop =
+      swf::Actions().While(swf::Actions().PushBool(false), swf::Actions().Stop()).Bytes();
+  const std::string expected(
+      "\x96\x02\x00\x05\x00"   // push false
+      "\x12"                   // not
+      "\x9d\x02\x00\x06\x00"   // if: over the body and the jump back
+      "\x07"                   // the body
+      "\x99\x02\x00\xef\xff",  // jump: 17 bytes back, to the test
+      17);
+  EXPECT_EQ(loop, expected);
+}

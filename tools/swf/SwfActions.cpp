@@ -10,19 +10,27 @@ namespace {
 enum Code : uint8_t {
   kPlay = 0x06,
   kStop = 0x07,
+  kSubtract = 0x0B,
+  kMultiply = 0x0C,
+  kDivide = 0x0D,
   kNot = 0x12,
   kPop = 0x17,
+  kToInteger = 0x18,
+  kGetTime = 0x34,
   kGetVariable = 0x1C,
   kSetVariable = 0x1D,
   kCallFunction = 0x3D,
   kReturn = 0x3E,
+  kModulo = 0x3F,
   kAdd2 = 0x47,
+  kLess2 = 0x48,
   kEquals2 = 0x49,
   kGetMember = 0x4E,
   kCallMethod = 0x52,
   kGotoFrame = 0x81,
   kGetURL = 0x83,
   kPush = 0x96,
+  kJump = 0x99,
   kGetURL2 = 0x9A,
   kDefineFunction = 0x9B,
   kIf = 0x9D,
@@ -88,6 +96,7 @@ Actions& Actions::SetVariable(const std::string& path, const std::string& value)
   return SetVariable(path, Actions().PushString(value));
 }
 Actions& Actions::GetMember(const std::string& name) { return PushString(name).Action(kGetMember); }
+Actions& Actions::GetMember(const Actions& name) { return Append(name).Action(kGetMember); }
 
 Actions& Actions::CallFunction(const std::string& name, const std::vector<Actions>& arguments) {
   PushArguments(*this, arguments);
@@ -111,14 +120,34 @@ Actions& Actions::Function(const std::vector<std::string>& parameters, const Act
 Actions& Actions::Return() { return Action(kReturn); }
 Actions& Actions::Pop() { return Action(kPop); }
 Actions& Actions::Add() { return Action(kAdd2); }
+Actions& Actions::Subtract() { return Action(kSubtract); }
+Actions& Actions::Multiply() { return Action(kMultiply); }
+Actions& Actions::Divide() { return Action(kDivide); }
+Actions& Actions::Modulo() { return Action(kModulo); }
+Actions& Actions::Less() { return Action(kLess2); }
 Actions& Actions::Equals() { return Action(kEquals2); }
 Actions& Actions::Not() { return Action(kNot); }
+Actions& Actions::ToInteger() { return Action(kToInteger); }
+Actions& Actions::GetTime() { return Action(kGetTime); }
 
 Actions& Actions::If(const Actions& condition, const Actions& then) {
   // ActionIf jumps when true, so the condition is negated to skip `then`.
   const int16_t skip = static_cast<int16_t>(Length(then.Bytes().size()));
   Append(condition).Not();
   return Action(kIf, swf::Bytes().S16(skip).str()).Append(then);
+}
+
+Actions& Actions::While(const Actions& condition, const Actions& body) {
+  // The test, a jump past the body when it fails, the body, and a jump back to the test.
+  constexpr size_t kJumpSize = 5;  // code, length and a 16-bit offset
+  const size_t start = bytes_.size();
+  Append(condition).Not();
+  Action(kIf,
+         swf::Bytes().S16(static_cast<int16_t>(Length(body.Bytes().size() + kJumpSize))).str());
+  Append(body);
+  const size_t loop = bytes_.size() + kJumpSize - start;
+  return Action(kJump,
+                swf::Bytes().S16(static_cast<int16_t>(-static_cast<int>(Length(loop)))).str());
 }
 
 Actions& Actions::Play() { return Action(kPlay); }

@@ -26,6 +26,7 @@ class Actions {
   Actions& SetVariable(const std::string& path, const Actions& value);
   Actions& SetVariable(const std::string& path, const std::string& value);
   Actions& GetMember(const std::string& name);  // of the object on the stack
+  Actions& GetMember(const Actions& name);      // the same with the name that `name` leaves
   // The same with the path computed by `path`.
   Actions& GetVariable(const Actions& path);
   Actions& SetVariable(const Actions& path, const Actions& value);
@@ -39,13 +40,24 @@ class Actions {
   Actions& Return();
   Actions& Pop();
 
-  // Operators on the values on the stack.
+  // Operators on the values on the stack; the binary ones take the first value pushed as their
+  // left operand.
   Actions& Add();
+  Actions& Subtract();
+  Actions& Multiply();
+  Actions& Divide();
+  Actions& Modulo();
+  Actions& Less();
   Actions& Equals();
   Actions& Not();
+  Actions& ToInteger();
+  // Milliseconds since the movie started.
+  Actions& GetTime();
 
   // Control flow. `If` runs `then` when `condition` leaves a true value.
   Actions& If(const Actions& condition, const Actions& then);
+  // Runs `body` for as long as `condition` leaves a true value.
+  Actions& While(const Actions& condition, const Actions& body);
   Actions& Play();
   Actions& Stop();
   // Frames counted from 0, as the action stores them: GotoFrame(0) is the first frame. The

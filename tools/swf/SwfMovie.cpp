@@ -24,12 +24,12 @@ constexpr int kTwips = 20;
 // A dynamic text field in black, in the player's device font.
 std::string EditText(uint16_t id, const TextField& field) {
   constexpr uint8_t kHasText = 0x80, kHasTextColor = 0x04;
-  constexpr uint8_t kNoSelect = 0x10;
+  constexpr uint8_t kNoSelect = 0x10, kBorder = 0x08;
   return swf::Bytes()
       .U16(id)
       .Raw(Rect(0, field.width * kTwips, 0, field.height * kTwips))
       .U8(kHasText | kHasTextColor)
-      .U8(kNoSelect)
+      .U8(kNoSelect | (field.border ? kBorder : 0))
       .U32(0xff000000)  // RGBA: opaque black
       .String(field.variable)
       .String(field.text)

@@ -21,6 +21,7 @@ struct TextField {
   std::string text = "";      // the initial text
   int x = 10, y = 10;         // pixels
   int width = 300, height = 40;
+  bool border = false;  // a thin frame around the field, on a white ground
 };
 
 class Movie {
