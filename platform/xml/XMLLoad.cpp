@@ -180,6 +180,7 @@ bool ParsesBack(const std::string& bytes) {
 }
 
 IXMLDocumentPtr LoadXMLDocument(const AnsiString& path) {
+  RemoveStaleSavesOf(path);  // the start after a killed run finds its settings file clean
   ParseFailure failure;
   XmlDocHandle doc = Parse(ReadWholeFile(path), path, failure);
   if (!doc) RaiseParseError(failure);

@@ -75,7 +75,7 @@ void RequireWritableTarget(const AnsiString& path, const AnsiString& target) {
 class FileBeside {
  public:
   FileBeside(const AnsiString& path, const AnsiString& target) : path_(path) {
-    RemoveStaleWriterFiles(target + kSavingMark, "");
+    RemoveStaleSavesOf(target);
     fd_ = UniqueFd(CreateWriterFile(target + kSavingMark, "", 0666, name_));
     if (!fd_.Valid()) RaiseSaveError(path_, errno);
   }
@@ -125,6 +125,10 @@ void SyncFolderOf(const AnsiString& target) {
 }
 
 }  // namespace
+
+void RemoveStaleSavesOf(const AnsiString& path) {
+  RemoveStaleWriterFiles(ResolvedTarget(path) + kSavingMark, "");
+}
 
 // Written beside the old file and renamed over it, so that a save that fails or is cut short
 // leaves the old file whole.

@@ -1,5 +1,5 @@
-// What a killed writer left beside its target goes at the next save or recording of the same
-// kind; work under way and files of other names stay.
+// What a killed writer left beside its target goes at the next load or save of the settings and
+// the next recording or recording save; work under way and files of other names stay.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -80,14 +80,16 @@ TEST(WriterFiles, WhatAKilledWriterLeftGoesAtTheNextSaveOrRecordingOfItsKind) {
   TempFolder folder;
   const std::string dir = folder.Path();
   folder.Write("common.xml", "<c><s><a value=\"x\"/></s></c>");
+  const IXMLDocumentPtr settings = LoadXMLDocument(dir + "common.xml");  // before any leftovers
   const struct {
     const char* kind;
     std::string name;  // the start of the writer's file names, in `dir`
     const char* suffix;
     std::function<void()> work;
   } cases[] = {
+      {"settings load", "common.xml.saving-", "", [&] { LoadXMLDocument(dir + "common.xml"); }},
       {"settings save", "common.xml.saving-", "",
-       [&] { LoadXMLDocument(dir + "common.xml")->SaveToFile(dir + "common.xml"); }},
+       [&] { settings->SaveToFile(dir + "common.xml"); }},
       {"recording", ".recording-", ".spool", [&] { RecordingSpool spool(dir, 100); }},
       {"recording save", "lesson1.wav.saving-", "",
        [&] {
