@@ -1,5 +1,6 @@
 #include "host/LanguageTexts.h"
 #include "host/MainWindow.h"
+#include "platform/shell/OpenablePath.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/text/StringRoutines.h"
 #include "platform/ui/TApplication.h"
@@ -45,7 +46,9 @@ void TForm1::ShockwaveFlash1FSCommand(TObject* /*Sender*/, const WideString& com
 
 void TForm1::OpenCourseFile(const WideString& args) {
   const AnsiString folder = ExtractFilePath(Application->ExeName());
-  ShellOpen(folder + WideToAnsi(args));
+  const AnsiString path = folder + WideToAnsi(args);
+  // A path the opener may not be given goes the way of a file it cannot open: nothing is said.
+  if (IsOpenableInside(folder, path)) ShellOpen(path);
 }
 
 void TForm1::SetFlashVariable(const WideString& name, const WideString& value) {

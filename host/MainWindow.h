@@ -44,7 +44,8 @@ class TForm1 : public TForm {
                        const AnsiString& path);
   void ConvertWavToMp3(const AnsiString& wavePath, int bitRate, const AnsiString& mp3Path);
 
-  // "openFile": the program's folder followed by the untrimmed argument.
+  // "openFile": the program's folder followed by the untrimmed argument, when that names a
+  // course file the opener may be given.
   void OpenCourseFile(const WideString& args);
 
  private:

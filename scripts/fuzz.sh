@@ -22,6 +22,14 @@ if [ -f "$here/tests/fuzz/lsan.supp" ]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/fuzz/lsan.supp}
 fi
 
+# Options of single targets. The course files need room for entity declarations with the
+# references that blow them up.
+target_options() {
+  case "$1" in
+    course_files_fuzz) echo "-max_len=262144" ;;
+  esac
+}
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The targets' own temporary folders go with the scratch folder, also after a crash.
@@ -35,11 +43,12 @@ for binary in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   seeds="$here/tests/fuzz/corpus/$name"
   [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
-  echo "== fuzz $name for ${seconds}s"
+  read -ra options <<<"$(target_options "$name")"
+  echo "== fuzz $name for ${seconds}s ${options[*]}"
   # Targets that open windows get a display of their own; the others do not mind one.
-  if ! bash "$here/tests/support/with-display.sh" "$binary" -max_total_time="$seconds" \
-      -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts" \
-      "$corpus" >"$scratch/$name.log" 2>&1; then
+  if ! bash "$here/tests/support/with-display.sh" "$binary" "${options[@]}" \
+      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$corpus" >"$scratch/$name.log" 2>&1; then
     tail -n 60 "$scratch/$name.log" >&2
     failed+=("$name")
   else

@@ -8,13 +8,22 @@
 #include "voice/RecordingFile.h"
 
 namespace {
+
 constexpr int kBitRate = 128;
+
+// The device keeps a failed save as its error rather than raising it; a recording that did not
+// reach its file must not be converted and reported as saved.
+void RequireSavedRecording(const TMediaPlayer& player) {
+  if (player.Error() != 0) throw EWriteError("Stream write error");
+}
+
 }  // namespace
 
 void TForm1::StopMic(const WideString& args) {
   try {
     MediaPlayer1->Stop();
     MediaPlayer1->Save();
+    RequireSavedRecording(*MediaPlayer1);
     const AnsiString name = Trim(WideToAnsi(args));
     RequireNameInTemp(name);  // so that no MP3 is ever written outside "temp"
     Application->ProcessMessages();

@@ -8,11 +8,18 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/files/WriterFiles.h"
+
+namespace {
+constexpr const char* kSpoolPrefix = ".recording-";
+constexpr const char* kSpoolSuffix = ".spool";
+}  // namespace
+
 RecordingSpool::RecordingSpool(const std::string& folder, uint64_t limit) : limit_(limit) {
-  std::string pattern = folder + ".recording-XXXXXX.spool";
-  fd_ = mkostemps(pattern.data(), 6, O_CLOEXEC);
-  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
-  path_ = pattern;
+  RemoveStaleWriterFiles(folder + kSpoolPrefix, kSpoolSuffix);
+  fd_ = CreateWriterFile(folder + kSpoolPrefix, kSpoolSuffix, 0600, path_);
+  if (fd_ < 0)
+    throw std::system_error(errno, std::generic_category(), "cannot create a spool in " + folder);
 }
 
 RecordingSpool::~RecordingSpool() {

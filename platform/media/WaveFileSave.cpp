@@ -9,13 +9,16 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/files/WriterFiles.h"
+
 namespace {
 
 // The temporary file beside the target, removed unless it was renamed into place.
 class FileBeside {
  public:
-  explicit FileBeside(const std::string& target) : path_(target + ".saving-XXXXXX") {
-    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+  explicit FileBeside(const std::string& target) {
+    RemoveStaleWriterFiles(target + ".saving-", "");
+    fd_ = CreateWriterFile(target + ".saving-", "", 0600, path_);
   }
   ~FileBeside() {
     if (fd_ >= 0) close(fd_);

@@ -13,6 +13,9 @@ using XmlDocHandle = std::shared_ptr<xmlDoc>;
 // Whether the bytes of a whole file parse.
 bool ParsesBack(const std::string& bytes);
 
+// Removes what saves of the file at `path` that were killed half way left beside it.
+void RemoveStaleSavesOf(const AnsiString& path);
+
 // Takes ownership of a parsed document; empty for nullptr.
 XmlDocHandle AdoptXmlDoc(xmlDoc* doc);
 

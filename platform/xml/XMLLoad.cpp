@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include "platform/errors/Exceptions.h"
 #include "platform/text/StringRoutines.h"
+#include "platform/xml/EntityExpansion.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
 #include "platform/xml/XmlErrorScope.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 constexpr const char* kLineBreak = "\n";
 constexpr int kExcerptLength = 40;
+constexpr const char* kExpansionRefused = "Entity references in attribute values expand too far";
 
 struct ParserContextFree {
   void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
@@ -32,6 +35,12 @@ struct ParseFailure {
   AnsiString reason;
   int line = 0;
   AnsiString source;
+};
+
+// What one parse keeps beside its context.
+struct ParseState {
+  ParseFailure& failure;
+  EntityExpansion entities;
 };
 
 [[noreturn]] void RaiseParseError(const ParseFailure& failure) {
@@ -60,14 +69,33 @@ AnsiString SourceLine(const xmlParserInput* input) {
   return WideToAnsi(AnsiToWide(bytes));  // a broken sequence in the file becomes "?"
 }
 
+void RecordFailure(xmlParserCtxt* ctxt, const char* reason, int line) {
+  ParseFailure& failure = static_cast<ParseState*>(ctxt->_private)->failure;
+  if (failure.failed) return;
+  failure.failed = true;
+  failure.reason = TrimRight(reason);
+  failure.line = line;
+  failure.source = SourceLine(ctxt->input);
+}
+
 void RecordError(void* userData, xmlErrorPtr error) {
+  if (!error || error->level < XML_ERR_ERROR) return;
+  RecordFailure(static_cast<xmlParserCtxt*>(userData),
+                error->message ? error->message : "Invalid document", error->line);
+}
+
+// Each element is checked as soon as its attributes are in the tree, so that a document of
+// runaway references stops there.
+void StartElementWithinBounds(void* userData, const xmlChar* localname, const xmlChar* prefix,
+                              const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                              int attributeCount, int defaultedCount, const xmlChar** attributes) {
+  xmlSAX2StartElementNs(userData, localname, prefix, uri, namespaceCount, namespaces,
+                        attributeCount, defaultedCount, attributes);
   auto* ctxt = static_cast<xmlParserCtxt*>(userData);
-  auto* failure = static_cast<ParseFailure*>(ctxt->_private);
-  if (!error || error->level < XML_ERR_ERROR || failure->failed) return;
-  failure->failed = true;
-  failure->reason = TrimRight(error->message ? error->message : "Invalid document");
-  failure->line = error->line;
-  failure->source = SourceLine(ctxt->input);
+  auto* state = static_cast<ParseState*>(ctxt->_private);
+  if (!ctxt->node || state->entities.Admit(ctxt->node)) return;
+  RecordFailure(ctxt, kExpansionRefused, xmlSAX2GetLineNumber(ctxt));
+  xmlStopParser(ctxt);
 }
 
 [[noreturn]] void RaiseReadError(int error) {
@@ -126,8 +154,10 @@ XmlDocHandle Parse(const std::string& bytes, const AnsiString& url, ParseFailure
   XmlErrorScope unbound;
   ParserContext ctxt(xmlNewParserCtxt());
   if (!ctxt) throw EOutOfMemory(kOutOfMemory);
-  ctxt->_private = &failure;
+  ParseState state{failure, {}};
+  ctxt->_private = &state;
   ctxt->sax->serror = RecordError;
+  ctxt->sax->startElementNs = StartElementWithinBounds;
   XmlDocHandle doc =
       AdoptXmlDoc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     url.c_str(), nullptr, kParseOptions));
@@ -150,6 +180,7 @@ bool ParsesBack(const std::string& bytes) {
 }
 
 IXMLDocumentPtr LoadXMLDocument(const AnsiString& path) {
+  RemoveStaleSavesOf(path);  // the start after a killed run finds its settings file clean
   ParseFailure failure;
   XmlDocHandle doc = Parse(ReadWholeFile(path), path, failure);
   if (!doc) RaiseParseError(failure);

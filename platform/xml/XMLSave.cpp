@@ -9,12 +9,15 @@
 #include <string>
 
 #include "platform/errors/Exceptions.h"
+#include "platform/files/WriterFiles.h"
 #include "platform/text/StringRoutines.h"
 #include "platform/xml/LibxmlDocument.h"
 #include "platform/xml/UniqueFd.h"
 #include "platform/xml/XmlErrorScope.h"
 
 namespace {
+
+constexpr const char* kSavingMark = ".saving-";
 
 [[noreturn]] void RaiseSaveError(const AnsiString& path, int error) {
   throw EXMLDocError(Format("Cannot save file %s. %s", path.c_str(), std::strerror(error)));
@@ -72,11 +75,8 @@ void RequireWritableTarget(const AnsiString& path, const AnsiString& target) {
 class FileBeside {
  public:
   FileBeside(const AnsiString& path, const AnsiString& target) : path_(path) {
-    for (int attempt = 0; attempt < 100 && !fd_.Valid(); ++attempt) {
-      name_ = Format("%s.saving-%d-%d", target.c_str(), static_cast<int>(getpid()), attempt);
-      fd_ = UniqueFd(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (!fd_.Valid() && errno != EEXIST) break;
-    }
+    RemoveStaleSavesOf(target);
+    fd_ = UniqueFd(CreateWriterFile(target + kSavingMark, "", 0666, name_));
     if (!fd_.Valid()) RaiseSaveError(path_, errno);
   }
   ~FileBeside() {
@@ -125,6 +125,10 @@ void SyncFolderOf(const AnsiString& target) {
 }
 
 }  // namespace
+
+void RemoveStaleSavesOf(const AnsiString& path) {
+  RemoveStaleWriterFiles(ResolvedTarget(path) + kSavingMark, "");
+}
 
 // Written beside the old file and renamed over it, so that a save that fails or is cut short
 // leaves the old file whole.

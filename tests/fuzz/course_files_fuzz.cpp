@@ -1,6 +1,7 @@
 // The start-up step, the language texts and the change commands over arbitrary file bytes. The
 // first byte chooses which file the rest becomes; a saved settings file must read back with the
-// values that were in memory.
+// values that were in memory. Inputs need room for entity declarations and the references that
+// blow them up: scripts/fuzz.sh runs it with -max_len=262144.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -19,3 +19,14 @@ bool RunMainLoopUntil(const std::function<bool()>& done, int timeoutMs) {
 void RunMainLoopFor(int milliseconds) {
   RunMainLoopUntil([] { return false; }, milliseconds);
 }
+
+void RunWhenIdle(std::function<void()> work) {
+  auto* posted = new std::function<void()>(std::move(work));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      posted, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}

@@ -2,16 +2,19 @@
 
 #include "tests/support/FixedSystemQueries.h"
 #include "tests/support/HostFixture.h"
-#include "tests/support/RecordingDialogs.h"
 
 TestHost::TestHost() {
   course.MakeFolder("temp");
+  home.MakeFolder("Desktop");
   auto system = std::make_unique<FixedSystemQueries>();
   system->executablePath = course.Path() + "marune";
   system->windowsDirectory = home.Path() + "WINDOWS";
   system->userName = "anna";
+  system->specialFolders[CSIDL_DESKTOPDIRECTORY] = home.Path() + "Desktop";
+  auto boxes = std::make_unique<RecordingDialogs>();
+  dialogs = boxes.get();
   PlatformBackends backends;
-  backends.Dialogs = std::make_unique<RecordingDialogs>();
+  backends.Dialogs = std::move(boxes);
   backends.System = std::move(system);
   backends.MakeMovie = [this] {
     auto backend = std::make_unique<RecordingMovieBackend>();

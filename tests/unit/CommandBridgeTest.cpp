@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tests/support/FakePrograms.h"
 #include "tests/support/HostFixture.h"
 
@@ -47,6 +50,66 @@ TEST_F(CommandBridge, OpenFileHandsTheProgramsFolderAndTheUntrimmedArgumentToThe
     const ProgramRun run = programs.Runs("xdg-open").back();
     EXPECT_EQ(run.arguments, std::vector<std::string>{c.opened});
   }
+  EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(CommandBridge, OpenFileHandsTheOpenerCourseFilesOnly) {
+  course.Write("docs/lesson1.html", "<p>lesson</p>");
+  course.Write("evil.desktop", "[Desktop Entry]\nExec=sh\n");
+  course.Write("Also.DESKTOP", "[Desktop Entry]\nExec=sh\n");
+  std::filesystem::permissions(course.Write("bin/wavToMp3.exe", "#!/bin/sh\n"),
+                               std::filesystem::perms::owner_all);
+  course.Write("docs/run.sh", "#!/bin/sh\n");
+  std::filesystem::permissions(course.Path() + "docs/run.sh", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  course.MakeFolder("a/b/c/d/e/f/g/h");
+  std::filesystem::create_directory_symlink("/etc", course.Path() + "link");
+  std::filesystem::create_directory_symlink(course.Path() + "docs", course.Path() + "inner");
+  std::filesystem::create_directory_symlink(course.Path() + "a/b/c/d/e/f/g/h",
+                                            course.Path() + "down");
+  std::filesystem::create_symlink(course.Path() + "evil.desktop", course.Path() + "notes.txt");
+  std::filesystem::create_symlink(course.Path() + "bin/wavToMp3.exe", course.Path() + "tool.txt");
+  const char* refused[] = {
+      "../../../../etc/passwd",
+      "link/secret.txt",  // a link out of the course, to a file that is not there
+      "link/passwd",
+      "../outside.desktop",
+      "evil.desktop",
+      "Also.DESKTOP",
+      "missing.desktop",
+      "bin/wavToMp3.exe",
+      "docs/run.sh",
+      "notes.txt",  // a link to a desktop entry
+      "tool.txt",   // a link to a program
+      "missing/../../etc/passwd",
+      "missing/../docs/lesson1.html",  // only the missing folder could answer the ".."
+      // Inside the course as the kernel reads it (down is eight folders deep), outside once the
+      // ".." steps are folded first, as an opener may do.
+      "down/../../../../../../../../etc/passwd",
+  };
+  const char* handedOver[] = {"docs/lesson1.html",
+                              "docs/missing.pdf",
+                              "",
+                              " docs/a.pdf",
+                              "inner/lesson1.html",
+                              "docs/",
+                              "docs/../docs/lesson1.html"};
+  for (const char* argument : refused) Command("openFile", argument);
+  std::vector<std::string> expected;
+  for (const char* argument : handedOver) {
+    Command("openFile", argument);
+    expected.push_back(course.Path() + argument);
+  }
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", expected.size()));
+  RunUntil([] { return false; }, 300);  // a run that should not be there has time to show
+  std::vector<std::string> opened;
+  for (const ProgramRun& run : programs.Runs("xdg-open")) {
+    ASSERT_EQ(run.arguments.size(), 1u);
+    opened.push_back(run.arguments[0]);
+  }
+  std::sort(opened.begin(), opened.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(opened, expected);
   EXPECT_TRUE(dialogs->boxes.empty());
 }
 

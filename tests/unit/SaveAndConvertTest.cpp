@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/media/DeviceErrors.h"
 #include "platform/shell/CommandLine.h"
 #include "tests/unit/VoiceFixture.h"
 #include "voice/Mp3Conversion.h"
@@ -87,6 +88,22 @@ TEST_F(SaveAndConvert, ACommandThatClosesThePlayerDuringPendingMessagesMakesTheS
   Command("stopMic", "lesson1");
   EXPECT_EQ(programs.Runs(kConverter).size(), 1u);
   EXPECT_EQ(dialogs->boxes, std::vector<RecordedBox>{Box(4, 1, MB_ICONINFORMATION)});
+}
+
+TEST_F(SaveAndConvert, ASaveTheDeviceReportsAsNotWrittenShowsTheFailureBoxAndStartsNoConverter) {
+  for (int error : {int(kDeviceNotSaved), int(kDeviceRecordingCut)}) {
+    Record("lesson1");
+    script->saveError = error;
+    Command("stopMic", "lesson1");
+    EXPECT_EQ(dialogs->boxes.back(), Box(4, 1, MB_ICONINFORMATION)) << error;
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Stop", "Save " + RecordingPath("lesson1")}));
+  }
+  EXPECT_TRUE(programs.Runs(kConverter).empty());
+  script->saveError = 0;  // the next save that goes through is reported as saved
+  Record("lesson1");
+  Command("stopMic", "lesson1");
+  EXPECT_EQ(dialogs->boxes.back(), Box(3, 0, MB_ICONINFORMATION));
+  EXPECT_EQ(programs.Runs(kConverter).size(), 1u);
 }
 
 TEST_F(SaveAndConvert, ANameThatWouldLeaveTempFailsAfterTheSaveAndStartsNoConverter) {

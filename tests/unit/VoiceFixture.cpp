@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "tests/support/MainLoop.h"
+
 namespace {
 
 // Each call first lets the fixture note what happened outside the device since the last one.
@@ -82,16 +84,7 @@ std::vector<std::string>& VoiceFixture::Log() {
 
 void VoiceFixture::Note(const std::string& note) { Log().push_back(note); }
 
-void VoiceFixture::WhenMessagesRun(std::function<void()> work) {
-  auto* posted = new std::function<void()>(std::move(work));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      posted, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
+void VoiceFixture::WhenMessagesRun(std::function<void()> work) { RunWhenIdle(std::move(work)); }
 
 void VoiceFixture::DeliverNotices() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);

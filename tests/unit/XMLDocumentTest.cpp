@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -164,4 +165,44 @@ TEST_F(XMLDocument, NothingIsLoadedFromOutsideTheFile) {
   EXPECT_EQ(GroupValues(doc), (Values{"inner", kNull, "2"}));
   doc->SaveToFile(folder.Path() + "saved.xml");
   EXPECT_EQ(folder.Read("saved.xml").find("SECRET"), std::string::npos);
+}
+
+// libxml2 expands the references anew on every read of a value, so a small file can hold values
+// that take hours and gigabytes to read.
+TEST_F(XMLDocument, ADocumentWhoseReferencesExpandTooFarIsRefusedAtLoad) {
+  const std::string kRefused = "Entity references in attribute values expand too far\nLine: ";
+  const std::string quadratic =  // 160 KB: 20,000 references to 100,000 characters in one value
+      "<!DOCTYPE c [<!ENTITY e \"" + std::string(100000, 'x') + "\">]>\n<c><s><a value=\"x\"/>" +
+      "<b value=\"" + Repeat("&e;", 20000) + "\"/></s></c>";
+  const std::string nested =  // 1,000 references to a value that is 1,000 references itself
+      "<!DOCTYPE c [<!ENTITY e \"xy\"><!ENTITY f \"" + Repeat("&e;", 1000) + "\">]>\n" +
+      "<c><s><a value=\"" + Repeat("&f;", 1000) + "\"/></s></c>";
+  const std::string spread =  // each value small, together past any settings file
+      "<!DOCTYPE c [<!ENTITY e \"" + std::string(1000, 'x') + "\">]>\n<c><s>" +
+      Repeat("<a value=\"&e;\"/>\n", 2000) + "</s></c>";
+  const std::string looped =
+      "<!DOCTYPE c [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]>\n<c><s><a value=\"&e;\"/></s></c>";
+  for (const std::string* content : {&quadratic, &nested, &spread}) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = MessageOf<EDOMParseError>([&] { Load(*content); });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(message.substr(0, kRefused.size()), kRefused) << message;
+    EXPECT_LT(took.count(), 1.0);
+  }
+  EXPECT_EQ(MessageOf<EDOMParseError>([&] { Load(spread); }).substr(kRefused.size()),
+            "1050\n<a value=\"&e;\"/>")
+      << "the line at which the bound was passed";
+  EXPECT_FALSE(MessageOf<EDOMParseError>([&] { Load(looped); }).empty());
+}
+
+TEST_F(XMLDocument, PredefinedEntitiesCharacterReferencesAndModestEntitiesLoadAsBefore) {
+  const IXMLDocumentPtr doc = Load(
+      "<!DOCTYPE c [<!ENTITY e \"" + std::string(1000, 'x') + "\"><!ENTITY n \"&e;-&e;\">]>\n" +
+      "<c><s><a value=\"&lt;&gt;&amp;&quot;&apos;&#20013;&#x41;\"/>" + "<b value=\"" +
+      Repeat("&e;", 100) + "\"/><d value=\"&n;&lt;\"/></s></c>");
+  EXPECT_EQ(GroupValues(doc),
+            (Values{"<>&\"'\xE4\xB8\xAD"
+                    "A",
+                    Repeat(std::string(1000, 'x'), 100),
+                    std::string(1000, 'x') + "-" + std::string(1000, 'x') + "<"}));
 }
