@@ -185,9 +185,15 @@ void TForm::PlaceOverWorkArea() {
   placedExtents_ = FrameExtentsOf(gtk_widget_get_window(window_));
   const FrameExtents& frame = placedExtents_;
   // With north-west gravity the window manager puts the frame's corner at the position asked.
+  const int width = std::max(1, area.width - frame.left - frame.right);
+  const int height = std::max(1, area.height - frame.top - frame.bottom);
   gtk_window_move(GTK_WINDOW(window_), area.x, area.y);
-  gtk_window_resize(GTK_WINDOW(window_), std::max(1, area.width - frame.left - frame.right),
-                    std::max(1, area.height - frame.top - frame.bottom));
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  // GTK sends no new request while it still waits for the window manager's answer to the last
+  // one, which some never give when they have already moved the window themselves; the window
+  // itself is asked too, so that a work area that changes back is always followed.
+  if (GdkWindow* own = gtk_widget_get_window(window_); own && gtk_widget_get_mapped(window_))
+    gdk_window_move_resize(own, area.x, area.y, width, height);
 }
 
 void TForm::SetActiveControl(TControl* control) {

@@ -40,7 +40,8 @@ TEST(WindowManager, TheWindowWithItsFrameFillsTheWorkAreaAndFollowsItWhenAPanelC
       << ToString(x11.OuterRect(window)) << " on the work area " << ToString(x11.WorkArea());
 
   x11.DestroyWindow(panel);
-  ASSERT_TRUE(x11.WaitUntil([&] { return x11.WorkArea() == screen; }));
+  ASSERT_TRUE(x11.WaitUntil([&] { return x11.WorkArea() == screen; }))
+      << ToString(x11.WorkArea()) << " instead of " << ToString(screen);
   EXPECT_TRUE(x11.WaitUntil(fillsWorkArea))
       << ToString(x11.OuterRect(window)) << " on the work area " << ToString(x11.WorkArea());
 
