@@ -25,7 +25,8 @@ class MovieScheme {
   struct Resource {
     int status = 404;
     std::string contentType;
-    std::string content;
+    std::string content;  // made by the host: the page, the movie with the host's actions
+    std::string file;     // or else a file served as it lies, streamed from its real path
   };
   // What a request for `uriPath` (the URI's path, still percent-encoded) gets.
   Resource Lookup(const std::string& uriPath) const;

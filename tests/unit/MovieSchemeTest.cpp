@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/flash/ConfinedPath.h"
 #include "platform/flash/MovieScheme.h"
@@ -30,6 +32,13 @@ class MovieSchemeTest : public ::testing::Test {
   MovieScheme scheme;
 };
 
+// What the response carries: the host's own text, or the file that streams from disk.
+std::string Served(const MovieScheme::Resource& resource) {
+  if (resource.file.empty()) return resource.content;
+  std::ifstream in(resource.file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 TEST_F(MovieSchemeTest, ServesTheFolderTreeWithEachFilesType) {
@@ -47,7 +56,7 @@ TEST_F(MovieSchemeTest, ServesTheFolderTreeWithEachFilesType) {
     const MovieScheme::Resource resource = scheme.Lookup(c.path);
     EXPECT_EQ(resource.status, 200) << c.path;
     EXPECT_EQ(resource.contentType, c.type) << c.path;
-    EXPECT_EQ(resource.content, c.content) << c.path;
+    EXPECT_EQ(Served(resource), c.content) << c.path;
   }
 }
 
@@ -73,7 +82,7 @@ TEST_F(MovieSchemeTest, RefusesEverythingOutsideTheTree) {
   for (const std::string& path : refused) {
     const MovieScheme::Resource resource = scheme.Lookup(path);
     EXPECT_EQ(resource.status, 404) << path;
-    EXPECT_EQ(resource.content, "") << path;
+    EXPECT_EQ(Served(resource), "") << path;
   }
 }
 
