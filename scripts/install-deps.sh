@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xdg-utils lame
   xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+  # Chinese in the movie's device text and the host's boxes: simplified-Chinese forms in sans,
+  # serif and mono faces, one for each of Flash's generic device fonts.
+  fonts-noto-cjk
 )
 
 # Node.js and npm fetch Ruffle; a machine that already has them keeps its own.

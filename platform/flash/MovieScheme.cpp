@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -18,6 +19,15 @@ namespace {
 constexpr char kRuffleUrl[] = "marune://course/ruffle/";
 constexpr char kMovieUrl[] = "marune://course/movie/";
 constexpr char kFlashType[] = "application/x-shockwave-flash";
+
+// Ruffle draws Flash's generic device fonts with its own font, which has no Chinese, even when
+// the web view draws device text; named fonts reach the view, so the generic names become the
+// installed CJK families of the same styles.
+const std::map<std::string, std::string> kDeviceFontFamilies = {
+    {"_sans", "Noto Sans CJK SC"},
+    {"_serif", "Noto Serif CJK SC"},
+    {"_typewriter", "Noto Sans Mono CJK SC"},
+};
 
 std::optional<std::string> Decoded(const std::string& uriPath) {
   char* decoded = g_uri_unescape_string(uriPath.c_str(), nullptr);  // null for an escaped NUL
@@ -151,7 +161,9 @@ MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const 
   // The movie itself, whatever its name says, with the host's scripting calls.
   const std::optional<std::string> content = ReadFile(file.file);
   if (!content) return {};
-  return Found(kFlashType, WithFrameOneActions(*content, HostCallbackActions()));
+  return Found(kFlashType,
+               WithFrameOneActions(WithDeviceFontsRenamed(*content, kDeviceFontFamilies),
+                                   HostCallbackActions()));
 }
 
 MovieScheme* MovieScheme::Register(WebKitWebContext* context, std::unique_ptr<MovieScheme> scheme) {

@@ -49,6 +49,9 @@ ruffle-player { display: block; width: 100%; height: 100%; }
     openUrlMode: "allow",
     warnOnUnsupportedContent: false,
     showSwfDownload: false,
+    // Device text drawn by the web view with the machine's fonts, which have the Chinese
+    // glyphs that Ruffle's own fallback font lacks.
+    deviceFontRenderer: "canvas",
     @RENDERER@
   };
 })();

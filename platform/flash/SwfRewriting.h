@@ -1,8 +1,14 @@
 #pragma once
 // Rewrites a movie so that actions of the host's own run first in its frame 1.
+#include <map>
 #include <string>
 
 // The movie as an uncompressed (FWS) file with one DoAction of `actions` (action bytes without
 // the end mark) as the first tag of frame 1, after FileAttributes if present, and the header's
 // length fixed. A file that is no readable ActionScript 1/2 movie is returned unchanged.
 std::string WithFrameOneActions(const std::string& movie, const std::string& actions);
+
+// The movie with each device font (a DefineFont2/3 without glyphs) whose name is a key of
+// `names` renamed to its value, as an uncompressed file; a movie with none is returned unchanged.
+std::string WithDeviceFontsRenamed(const std::string& movie,
+                                   const std::map<std::string, std::string>& names);

@@ -21,6 +21,10 @@ struct TextField {
   std::string text = "";      // the initial text
   int x = 10, y = 10;         // pixels
   int width = 300, height = 40;
+  // A device font ("_sans", "_serif", "_typewriter" or a font's name) at `fontSize` pixels;
+  // empty for the player's default.
+  std::string font = "";
+  int fontSize = 12;
 };
 
 class Movie {
