@@ -69,6 +69,15 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return content.str();
 }
 
+// The first bytes of a file: enough for the tags that begin a movie.
+std::string FileStart(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string start(4096, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<size_t>(in.gcount()));
+  return start;
+}
+
 MovieScheme::Resource Found(std::string type, std::string content) {
   return {200, std::move(type), std::move(content), ""};
 }
@@ -137,6 +146,7 @@ void MovieScheme::SetMovie(const std::string& path) {
   const size_t slash = path.rfind('/');
   movieFolder_ = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   movieName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  stageColour_ = ::StageColour(FileStart(path));
 }
 
 MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
@@ -151,7 +161,8 @@ MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
 
 MovieScheme::Resource MovieScheme::Page() const {
   return Found("text/html; charset=utf-8",
-               PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl));
+               PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl,
+                          stageColour_));
 }
 
 MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const {

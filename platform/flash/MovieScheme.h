@@ -5,7 +5,9 @@
 //   marune://course/player.html      the page
 //   marune://course/ruffle/FILE      Ruffle's files
 //   marune://course/movie/PATH       the movie's folder; the movie itself with the host's actions
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/flash/PlayerPage.h"
@@ -21,6 +23,8 @@ class MovieScheme {
 
   // The movie file to serve, with its folder as the tree that requests may reach.
   void SetMovie(const std::string& path);
+  // The colour the movie's stage starts with, when its file says.
+  std::optional<uint32_t> StageColour() const { return stageColour_; }
 
   struct Resource {
     int status = 404;
@@ -42,4 +46,5 @@ class MovieScheme {
   std::string ruffleFolder_;
   std::string movieFolder_;
   std::string movieName_;
+  std::optional<uint32_t> stageColour_;
 };

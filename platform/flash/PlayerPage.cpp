@@ -1,6 +1,7 @@
 #include "platform/flash/PlayerPage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/flash/HostCallbacks.h"
 
@@ -12,8 +13,10 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <style>
-html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: @BACKGROUND@; }
 ruffle-player { display: block; width: 100%; height: 100%; }
+/* Until its first frame is drawn Ruffle's canvas is opaque black. */
+ruffle-player.starting { visibility: hidden; }
 </style>
 <script>
 "use strict";
@@ -42,7 +45,7 @@ ruffle-player { display: block; width: 100%; height: 100%; }
     contextMenu: "off",
     menu: false,
     wmode: "window",
-    quality: "high",
+    quality: "@QUALITY@",
     scale: "showAll",
     letterbox: "off",
     allowScriptAccess: true,
@@ -53,6 +56,7 @@ ruffle-player { display: block; width: 100%; height: 100%; }
     // glyphs that Ruffle's own fallback font lacks.
     deviceFontRenderer: "canvas",
     @RENDERER@
+    @STAGE@
   };
 })();
 </script>
@@ -64,9 +68,15 @@ ruffle-player { display: block; width: 100%; height: 100%; }
 (function () {
   const host = window.webkit.messageHandlers.@HANDLER@;
   const player = window.RufflePlayer.newest().createPlayer();
+  player.classList.add("starting");
+  // Shown once a frame is drawn: after the host's ready call on frame 1, or, for a movie that
+  // runs no frame actions, a while after it has loaded.
+  const show = () => requestAnimationFrame(() => requestAnimationFrame(() => player.classList.remove("starting")));
+  player.addEventListener("loadeddata", () => setTimeout(show, 1000));
   document.body.appendChild(player);
   player.onFSCommand = (command, args) => {
     if (command === "@READY@") {
+      show();
       host.postMessage({ kind: "ready" });
     } else {
       host.postMessage({ kind: "fscommand", command: String(command), args: String(args) });
@@ -99,22 +109,31 @@ void Fill(std::string& page, const std::string& mark, const std::string& value) 
     page.replace(at, mark.size(), value);
 }
 
+bool PlainName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(),
+                                      [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
 // Only a plain renderer name reaches the page; anything else leaves Ruffle's own choice.
 std::string RendererSetting(const std::string& renderer) {
-  const bool plain = !renderer.empty() && std::all_of(renderer.begin(), renderer.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || c == '-';
-  });
-  return plain ? "preferredRenderer: \"" + renderer + "\"," : "";
+  return PlainName(renderer) ? "preferredRenderer: \"" + renderer + "\"," : "";
 }
 
 }  // namespace
 
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
-                       const std::string& movieUrl, const std::string& baseUrl) {
+                       const std::string& movieUrl, const std::string& baseUrl,
+                       std::optional<uint32_t> stageColour) {
   std::string page = kPage;
+  char colour[8] = "";
+  if (stageColour) std::snprintf(colour, sizeof colour, "#%06x", *stageColour & 0xffffffu);
+  Fill(page, "@BACKGROUND@", stageColour ? colour : "transparent");
+  // Ruffle clears its canvas with this until the movie's own colour arrives, black without it.
+  Fill(page, "@STAGE@", stageColour ? std::string("backgroundColor: \"") + colour + "\"," : "");
   Fill(page, "@HANDLER@", kPlayerMessageHandler);
   Fill(page, "@RUFFLE@", ruffleUrl);
   Fill(page, "@RENDERER@", RendererSetting(options.renderer));
+  Fill(page, "@QUALITY@", PlainName(options.quality) ? options.quality : "high");
   Fill(page, "@READY@", kHostReadyCommand);
   Fill(page, "@MOVIE@", movieUrl);
   Fill(page, "@BASE@", baseUrl);

@@ -1,7 +1,11 @@
 #pragma once
 // The page that runs Ruffle in the web view: the player over the whole page, FSCommands posted
 // to the host, the host's scripting calls, and panics reported.
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/flash/GpuRenderNode.h"
 
 // Ruffle's choices that the host leaves open.
 struct RuffleOptions {
@@ -9,12 +13,20 @@ struct RuffleOptions {
   // WebGL starts close to the 2D canvas (which lacks filters and blend modes) and well before
   // Ruffle's default wgpu build.
   std::string renderer = "webgl";
+  // Ruffle's quality ("low", "medium", "high", "best").
+  std::string quality = "high";
+  // WebKit's accelerated compositing of the page; without it the view paints in the host. On
+  // software GL compositing costs the web process more than the movie itself (a still movie:
+  // about 115 % of a core with it, 70 % without) and draws the same.
+  bool accelerated = HasGpuRenderNode();
 };
 
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative
-// loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`.
+// loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`. Until the movie draws,
+// the page shows its stage colour (0xRRGGBB), or lets the window show through when it has none.
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
-                       const std::string& movieUrl, const std::string& baseUrl);
+                       const std::string& movieUrl, const std::string& baseUrl,
+                       std::optional<uint32_t> stageColour = std::nullopt);
 
 // The script message handler's name that the page posts to.
 inline constexpr char kPlayerMessageHandler[] = "marune";

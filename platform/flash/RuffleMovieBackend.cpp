@@ -118,9 +118,10 @@ struct RuffleMovieBackend::Signals {
 
 RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
     : context_(NewContext()), content_(webkit_user_content_manager_new()) {
+  const bool accelerated = options.accelerated;
   scheme_ = MovieScheme::Register(
       context_.get(), std::make_unique<MovieScheme>(std::move(options), RuffleFolder()));
-  CreateView();
+  CreateView(accelerated);
   ConnectSignals();
 }
 
@@ -132,12 +133,15 @@ RuffleMovieBackend::~RuffleMovieBackend() {
                                                                 kPlayerMessageHandler);
 }
 
-void RuffleMovieBackend::CreateView() {
+void RuffleMovieBackend::CreateView(bool accelerated) {
   GObjectRef<WebKitWebsitePolicies> policies(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   GObjectRef<WebKitSettings> settings(webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", FALSE,
       "enable-back-forward-navigation-gestures", FALSE, nullptr));
+  if (!accelerated)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   view_ = GObjectRef<GtkWidget>(GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
       "settings", settings.get(), "website-policies", policies.get(), nullptr)));
@@ -157,8 +161,19 @@ void RuffleMovieBackend::ConnectSignals() {
                    this);
 }
 
+// From the first paint the view shows the stage's colour, or, until that is known, the
+// window's background: never WebKit's white nor a black area before the movie draws.
+void RuffleMovieBackend::ShowStageColour() {
+  const std::optional<uint32_t> colour = scheme_->StageColour();
+  const GdkRGBA rgba = colour ? GdkRGBA{(*colour >> 16 & 0xff) / 255.0,
+                                        (*colour >> 8 & 0xff) / 255.0, (*colour & 0xff) / 255.0, 1}
+                              : GdkRGBA{0, 0, 0, 0};
+  webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_.get()), &rgba);
+}
+
 void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   scheme_->SetMovie(path);
+  ShowStageColour();
   deliveredFrames_.clear();
   ready_ = false;
   loaded_ = true;

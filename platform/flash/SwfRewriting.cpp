@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kHeaderSize = 8;
 constexpr uint16_t kFileAttributes = 69;
+constexpr uint16_t kShowFrame = 1;
+constexpr uint16_t kSetBackgroundColor = 9;
 constexpr uint16_t kDoAction = 12;
 constexpr uint16_t kDefineFont2 = 48;
 constexpr uint16_t kDefineFont3 = 75;
@@ -52,7 +54,7 @@ std::optional<std::string> Inflated(const std::string& movie, uint32_t length) {
   return out;
 }
 
-// The uncompressed file, or nothing for what is no FWS/CWS movie.
+// The uncompressed file (as far as `movie` holds it), or nothing for what is no FWS/CWS movie.
 std::optional<std::string> Uncompressed(const std::string& movie) {
   if (movie.size() < kHeaderSize) return std::nullopt;
   const std::string signature = movie.substr(0, 3);
@@ -166,4 +168,19 @@ std::string WithDeviceFontsRenamed(const std::string& movie,
   out += plain->substr(at);
   PutU32(out, 4, static_cast<uint32_t>(out.size()));
   return out;
+}
+
+std::optional<uint32_t> StageColour(const std::string& movieStart) {
+  const std::optional<std::string> plain = Uncompressed(movieStart);
+  if (!plain) return std::nullopt;
+  const std::optional<size_t> first = FirstTag(*plain);
+  if (!first) return std::nullopt;
+  for (std::optional<TagHeader> tag = ReadTag(*plain, *first); tag && tag->code != kShowFrame;
+       tag = ReadTag(*plain, tag->end)) {
+    if (tag->code == kSetBackgroundColor && tag->end - tag->bodyAt >= 3)
+      return static_cast<uint32_t>(static_cast<uint8_t>((*plain)[tag->bodyAt]) << 16 |
+                                   static_cast<uint8_t>((*plain)[tag->bodyAt + 1]) << 8 |
+                                   static_cast<uint8_t>((*plain)[tag->bodyAt + 2]));
+  }
+  return std::nullopt;
 }

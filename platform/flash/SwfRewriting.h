@@ -1,6 +1,8 @@
 #pragma once
 // Rewrites a movie so that actions of the host's own run first in its frame 1.
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 // The movie as an uncompressed (FWS) file with one DoAction of `actions` (action bytes without
@@ -12,3 +14,7 @@ std::string WithFrameOneActions(const std::string& movie, const std::string& act
 // `names` renamed to its value, as an uncompressed file; a movie with none is returned unchanged.
 std::string WithDeviceFontsRenamed(const std::string& movie,
                                    const std::map<std::string, std::string>& names);
+
+// The stage colour (0xRRGGBB) that the movie's first frame sets, read from the start of the
+// file (a compressed movie's first kilobytes are enough); nothing when it sets none there.
+std::optional<uint32_t> StageColour(const std::string& movieStart);

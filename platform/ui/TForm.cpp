@@ -78,6 +78,7 @@ void TForm::Show() {
   gtk_window_set_default_size(GTK_WINDOW(window_), Width, Height);
   gtk_widget_show_all(clientArea_);
   gtk_widget_realize(window_);
+  FillOnMap();
   ApplyBorderIcons();
   if (OnShow) DispatchEvent([this] { OnShow(this); });
   gtk_widget_show(window_);
@@ -96,6 +97,18 @@ void TForm::Show() {
 void TForm::Close() {
   gtk_widget_hide(window_);
   if (Application && Application->MainForm == this) Application->Terminate();
+}
+
+// The X server fills the window with the theme's background when it maps, so that the first
+// picture of the window is never the black of an area nobody has painted yet.
+void TForm::FillOnMap() {
+  GdkRGBA background;
+  if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(window_), "theme_bg_color",
+                                      &background))
+    return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(gtk_widget_get_window(window_), &background);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void TForm::ApplyBorderIcons() {

@@ -49,6 +49,7 @@ class TForm : public TComponent {
   struct Signals;
   void PlaceOverWorkArea();
   void ApplyBorderIcons();
+  void FillOnMap();
 
   GtkWidget* window_;
   GtkWidget* clientArea_;

@@ -2,14 +2,25 @@
 // maps, and the drawing settings that the page really runs with.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/CourseCopy.h"
+#include "tests/support/FakePrograms.h"
+#include "tests/support/HostProcess.h"
 #include "tests/support/MainLoop.h"
 #include "tests/support/MovieHarness.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WidgetPicture.h"
+
+// Xlib's macros (None, Window) would clash with the names above.
+#include "platform/screen/XImagePixels.h"
+#include "tests/support/X11Windows.h"
 
 namespace {
 
@@ -77,4 +88,89 @@ TEST(MovieView, ChineseTextInADeviceFontFieldHasInk) {
     EXPECT_EQ(ink(empty, field), 0) << "font \"" << field.font << "\"";
     EXPECT_GT(ink(shown, field), 100) << "font \"" << field.font << "\"";
   }
+}
+
+// What the page draws with and how the view composites are the settings chosen for this
+// machine, read back from the running page and view.
+TEST(MovieView, ThePageAndTheViewUseTheSettingsChosenForThisMachine) {
+  const RuffleOptions chosen;
+  MovieHarness harness;
+  harness.Play(swf::Movie(8).AddFrame(swf::Actions().FSCommand("started", "").Stop()));
+  ASSERT_TRUE(harness.WaitForCommands(1));
+  WebKitSettings* settings =
+      webkit_web_view_get_settings(WEBKIT_WEB_VIEW(harness.backend->Widget()));
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings) ==
+                WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
+            !chosen.accelerated);
+  // A canvas answers only for the kind of context it already has.
+  EXPECT_EQ(harness.Evaluate(R"(
+      const root = document.querySelector("ruffle-player").shadowRoot;
+      const kinds = [...root.querySelectorAll("canvas")].map((c) =>
+          c.getContext("webgl2") || c.getContext("webgl") ? "webgl" : "canvas");
+      return kinds.join(" ");)"),
+            chosen.renderer);
+  EXPECT_EQ(harness.Evaluate("return String(window.RufflePlayer.config.preferredRenderer) + ' ' + "
+                             "window.RufflePlayer.config.deviceFontRenderer;"),
+            chosen.renderer + " canvas");
+}
+
+namespace {
+
+// The pixels of a top-level window of another process, as the screen shows them.
+Picture WindowPicture(const X11Windows& windows, Window window) {
+  const auto [width, height] = windows.Size(window);
+  XImagePtr image(XGetImage(windows.display(), window, 0, 0, width, height, AllPlanes, ZPixmap));
+  Picture picture{width, height, {}};
+  if (!image) return picture;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    ReadXImageRow(*image, 0, y, width, row.data());
+    for (int x = 0; x < width; ++x)
+      picture.pixels.push_back({row[x * 3], row[x * 3 + 1], row[x * 3 + 2]});
+  }
+  return picture;
+}
+
+}  // namespace
+
+// The learner never sees a black window while Ruffle starts: every picture from the first on
+// is the window's background or the stage colour, and once the stage shows it stays.
+TEST(MovieViewStart, FromTheFirstPictureTheWindowShowsItsBackgroundOrTheStageColour) {
+  TempFolder home;
+  setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
+  FakePrograms programs;
+  programs.Add("xdg-open");
+  CourseCopy course(MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE);
+  swf::Movie movie(8, swf::Compression::Zlib);
+  movie.backgroundColor = 0x3366cc;
+  movie.AddFrame(swf::Actions().Stop()).AddFrames(19);
+  movie.AddFrame(swf::Actions().FSCommand("openFile", "up").Stop());
+  movie.Write(course.Path() + "version.txt");
+  constexpr Rgb kStage{0x33, 0x66, 0xcc};
+
+  X11Windows windows;
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  const Window window = windows.WaitForWindow("MaRuNe Chinese Level 1");
+  ASSERT_NE(window, 0u);
+  const Picture first = WindowPicture(windows, window);
+  ASSERT_FALSE(first.pixels.empty());
+  const Rgb background = first.At(0, 0);
+  EXPECT_TRUE(first.AllOf(background) && !(background == Rgb{0, 0, 0}));
+
+  // Until the movie has run a while after its first command.
+  bool stageShown = false;
+  auto look = [&] {
+    const Picture picture = WindowPicture(windows, window);
+    if (picture.AllOf(kStage)) {
+      stageShown = true;
+    } else {
+      EXPECT_FALSE(stageShown) << "the stage went away";
+      EXPECT_TRUE(picture.AllOf(background)) << "a picture neither background nor stage";
+    }
+  };
+  while (host.Running() && programs.Runs("xdg-open").empty() && !HasFailure()) look();
+  for (int i = 0; i < 20 && !HasFailure(); ++i, usleep(50000)) look();
+  EXPECT_TRUE(stageShown);
+  EXPECT_FALSE(programs.Runs("xdg-open").empty()) << course.Folder().Read("host.log");
 }

@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
+#include "tests/support/Rgb.h"
 
 class ScreenPicture {
  public:

@@ -1,8 +1,9 @@
 #pragma once
 // What the screen shows of a widget of the test's own window, read back from the X server.
+#include <cstddef>
 #include <vector>
 
-#include "tests/support/ScreenPicture.h"
+#include "tests/support/Rgb.h"
 
 typedef struct _GtkWidget GtkWidget;
 
