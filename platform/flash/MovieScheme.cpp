@@ -147,6 +147,14 @@ void MovieScheme::SetMovie(const std::string& path) {
   movieFolder_ = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   movieName_ = slash == std::string::npos ? path : path.substr(slash + 1);
   stageColour_ = ::StageColour(FileStart(path));
+  startFrame_.reset();
+  movieServed_ = false;
+}
+
+bool MovieScheme::TakeStartJump(int frame) {
+  if (movieServed_ || movieFolder_.empty() || startFrame_) return false;
+  startFrame_ = frame;
+  return true;
 }
 
 MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
@@ -172,9 +180,11 @@ MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const 
   // The movie itself, whatever its name says, with the host's scripting calls.
   const std::optional<std::string> content = ReadFile(file.file);
   if (!content) return {};
+  movieServed_ = true;
   return Found(kFlashType,
                WithFrameOneActions(WithDeviceFontsRenamed(*content, kDeviceFontFamilies),
-                                   HostCallbackActions()));
+                                   HostCallbackActions(),
+                                   startFrame_ ? GotoFrameActions(*startFrame_) : ""));
 }
 
 MovieScheme* MovieScheme::Register(WebKitWebContext* context, std::unique_ptr<MovieScheme> scheme) {

@@ -23,6 +23,9 @@ class MovieScheme {
 
   // The movie file to serve, with its folder as the tree that requests may reach.
   void SetMovie(const std::string& path);
+  // Makes the movie jump to `frame` (counted from 0) as its frame 1 ends, when it has not been
+  // served since SetMovie; false when that is too late.
+  bool TakeStartJump(int frame);
   // The colour the movie's stage starts with, when its file says.
   std::optional<uint32_t> StageColour() const { return stageColour_; }
 
@@ -47,4 +50,6 @@ class MovieScheme {
   std::string movieFolder_;
   std::string movieName_;
   std::optional<uint32_t> stageColour_;
+  std::optional<int> startFrame_;
+  mutable bool movieServed_ = false;  // serving is what a lookup of the movie does
 };

@@ -180,7 +180,12 @@ void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
 }
 
-void RuffleMovieBackend::GotoFrame(int frame) { Call({kGotoFrameCallback, "", "", frame}); }
+// Start-up's jump, made before the movie can take calls, goes into the served movie: it then
+// comes as frame 1 ends rather than frames after the movie says it is ready.
+void RuffleMovieBackend::GotoFrame(int frame) {
+  if (!ready_ && queued_.empty() && scheme_->TakeStartJump(frame)) return;
+  Call({kGotoFrameCallback, "", "", frame});
+}
 
 void RuffleMovieBackend::SetVariable(const WideString& name, const WideString& value) {
   Call({kSetVariableCallback, WideToAnsi(name), WideToAnsi(value), 0});

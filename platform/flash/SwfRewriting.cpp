@@ -136,13 +136,24 @@ std::optional<std::string> RenamedFont(const std::string& body,
          body.substr(glyphsAt);
 }
 
+// Where frame 1 ends: its ShowFrame tag, from the tag at `at` on.
+std::optional<size_t> FrameOneEnd(const std::string& movie, size_t at) {
+  for (std::optional<TagHeader> tag; (tag = ReadTag(movie, at)); at = tag->end)
+    if (tag->code == kShowFrame) return at;
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string WithFrameOneActions(const std::string& movie, const std::string& actions) {
+std::string WithFrameOneActions(const std::string& movie, const std::string& actions,
+                                const std::string& lastActions) {
   std::optional<std::string> plain = Uncompressed(movie);
   if (!plain) return movie;
   const std::optional<size_t> at = InsertionPoint(*plain);
   if (!at) return movie;
+  if (!lastActions.empty())
+    if (const std::optional<size_t> end = FrameOneEnd(*plain, *at))
+      plain->insert(*end, DoActionTag(lastActions));
   plain->insert(*at, DoActionTag(actions));
   PutU32(*plain, 4, static_cast<uint32_t>(plain->size()));
   return *plain;

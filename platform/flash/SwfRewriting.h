@@ -8,7 +8,9 @@
 // The movie as an uncompressed (FWS) file with one DoAction of `actions` (action bytes without
 // the end mark) as the first tag of frame 1, after FileAttributes if present, and the header's
 // length fixed. A file that is no readable ActionScript 1/2 movie is returned unchanged.
-std::string WithFrameOneActions(const std::string& movie, const std::string& actions);
+// With `lastActions`, a second DoAction of them ends frame 1, after the movie's own actions.
+std::string WithFrameOneActions(const std::string& movie, const std::string& actions,
+                                const std::string& lastActions = "");
 
 // The movie with each device font (a DefineFont2/3 without glyphs) whose name is a key of
 // `names` renamed to its value, as an uncompressed file; a movie with none is returned unchanged.

@@ -1,10 +1,13 @@
 // Figures for the movie control, printed, never asserted:
 //  - CPU per process (host, web process, network process) over ten seconds for a still movie and
 //    an animated one, under each candidate drawing setting, side by side;
-//  - exec to the first FSCommand served, for Ruffle's renderers side by side: each run starts this
-//    program afresh as a child that plays a one-frame movie and exits when its FSCommand arrives;
+//  - exec to the first frame drawn and to the first FSCommand, and the host's jump to frame 21
+//    after the movie is ready, for today's setting and the chosen one: each run starts this
+//    program afresh as a child;
+//  - how each candidate's picture differs from today's, on a test movie and the demo movie;
 //  - the FSCommand -> SetVariable -> echo round trip inside one running movie.
-// Run under a display: tests/support/with-display.sh build/tests/bench/bench_movie [RUNS]
+// Run under a display: tests/support/with-display.sh build/tests/bench/bench_movie [RUNS
+// [cpu|fidelity]]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,51 +39,6 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The child: play a movie whose frame 1 sends one FSCommand; exit as soon as it is served.
-int FirstCommand(const std::string& renderer, const std::string& dataHome) {
-  MovieHarness harness({.renderer = renderer}, dataHome);
-  harness.flash->OnFSCommand = [](TObject*, const WideString&, const WideString&) { _exit(0); };
-  harness.Play(CommandMovie({8, swf::Compression::None}, {{"first", ""}}));
-  harness.RunUntil([] { return false; }, 60000);
-  return 1;
-}
-
-// Milliseconds from spawning the child to its exit, or -1 when it failed.
-double TimeChild(const std::string& self, const std::string& renderer, std::string dataHome) {
-  std::string flag = "--first-command", value = renderer.empty() ? "default" : renderer;
-  char* argv[] = {const_cast<char*>(self.c_str()), flag.data(), value.data(), dataHome.data(),
-                  nullptr};
-  const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double elapsed = Milliseconds(Clock::now() - start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
-}
-
-void PrintRow(const std::string& label, std::vector<double> figures) {
-  std::sort(figures.begin(), figures.end());
-  std::printf("%-22s", label.c_str());
-  for (double f : figures) std::printf(" %7.0f", f);
-  if (!figures.empty())
-    std::printf("   median %6.0f ms\n", figures[figures.size() / 2]);
-  else
-    std::printf("\n");
-}
-
-void ExecToFirstCommand(const std::string& self, const std::string& dataHome, int runs) {
-  const std::vector<std::string> renderers = {"webgl", "canvas", ""};
-  TimeChild(self, "canvas", dataHome);  // a fresh profile's first start is slower; leave it out
-  std::vector<std::vector<double>> figures(renderers.size());
-  for (int run = 0; run < runs; ++run)  // interleaved, so that drift hits every renderer alike
-    for (size_t r = 0; r < renderers.size(); ++r)
-      figures[r].push_back(TimeChild(self, renderers[r], dataHome));
-  std::printf("exec to first FSCommand served, ms (sorted):\n");
-  for (size_t r = 0; r < renderers.size(); ++r)
-    PrintRow(renderers[r].empty() ? "default (wgpu-webgl)" : renderers[r], figures[r]);
-}
-
 // The settings that draw the movie, as the page and the view take them.
 struct Candidate {
   const char* label;
@@ -99,6 +57,127 @@ const std::vector<Candidate>& Candidates() {
       {"wgpu never", {.renderer = "wgpu-webgl", .accelerated = false}},
   };
   return candidates;
+}
+
+// Start-up's movie: frame 1 draws a red box and says "first", then stops; the host's jump to
+// frame 21 (queued before the movie is ready, as FormShow queues it) makes it say "jump".
+swf::Movie StartUpMovie() {
+  using swf::Actions;
+  auto n = [](int value) { return Actions().PushInt(value); };
+  auto call = [](const std::string& method, std::vector<Actions> arguments) {
+    return Actions().CallMethod(Actions().GetVariable("_root"), method, arguments).Pop();
+  };
+  Actions draw = call("beginFill", {n(0xff0000), n(100)});
+  for (auto [x, y] : {std::pair{0, 0}, {550, 0}, {550, 400}, {0, 400}, {0, 0}})
+    draw.Append(call(x == 0 && y == 0 && draw.Empty() ? "moveTo" : "lineTo", {n(x), n(y)}));
+  swf::Movie movie(8);
+  movie.AddFrame(draw.Append(call("endFill", {})).FSCommand("first", "").Stop()).AddFrames(19);
+  movie.AddFrame(Actions().FSCommand("jump", "").Stop());
+  return movie;
+}
+
+long long Now() { return Clock::now().time_since_epoch().count(); }  // the system's steady clock
+
+// The child: start the movie as FormShow does; print when the first frame showed, the first
+// FSCommand, the ready call and the jump's FSCommand arrived (steady clock, nanoseconds).
+int FirstCommand(size_t candidate, const std::string& dataHome) {
+  MovieHarness harness(Candidates()[candidate].options, dataHome);
+  long long first = 0, jump = 0, ready = 0, drawn = 0;
+  harness.flash->OnFSCommand = [&](TObject*, const WideString& command, const WideString&) {
+    (command == u"first" ? first : jump) = Now();
+  };
+  harness.Play(StartUpMovie());
+  harness.flash->GotoFrame(20);
+  harness.RunUntil(
+      [&] {
+        if (!ready && harness.backend->Ready()) ready = Now();
+        // Looked at every 10 ms: reading the screen back on every turn would slow the loop.
+        static Clock::time_point looked;
+        if (!drawn && Clock::now() - looked > std::chrono::milliseconds(10)) {
+          looked = Clock::now();
+          const Picture picture = WidgetPicture(harness.backend->Widget());
+          if (!picture.pixels.empty() &&
+              picture.At(picture.width / 2, picture.height / 2) == Rgb{255, 0, 0})
+            drawn = Now();
+        }
+        return first && jump && drawn;
+      },
+      60000);
+  std::printf("%lld %lld %lld %lld\n", drawn, first, ready, jump);
+  return first && jump && drawn ? 0 : 1;
+}
+
+struct StartUpFigures {
+  double drawn = -1, first = -1, readyToJump = -1;
+};
+
+StartUpFigures TimeChild(const std::string& self, size_t candidate, std::string dataHome) {
+  std::string flag = "--first-command", index = std::to_string(candidate);
+  char* argv[] = {const_cast<char*>(self.c_str()), flag.data(), index.data(), dataHome.data(),
+                  nullptr};
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const long long start = Now();
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  StartUpFigures figures;
+  char buffer[256] = {};
+  if (spawned == 0) {
+    size_t got = 0;
+    for (ssize_t n;
+         got < sizeof buffer - 1 && (n = read(out[0], buffer + got, sizeof buffer - 1 - got)) > 0;)
+      got += static_cast<size_t>(n);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long long drawn = 0, first = 0, ready = 0, jump = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(buffer, "%lld %lld %lld %lld", &drawn, &first, &ready, &jump) == 4)
+      figures = {(drawn - start) / 1e6, (first - start) / 1e6, (jump - ready) / 1e6};
+  }
+  close(out[0]);
+  return figures;
+}
+
+void PrintRow(const std::string& label, std::vector<double> figures) {
+  std::sort(figures.begin(), figures.end());
+  std::printf("%-26s", label.c_str());
+  for (double f : figures) std::printf(" %7.0f", f);
+  if (!figures.empty())
+    std::printf("   median %6.0f ms\n", figures[figures.size() / 2]);
+  else
+    std::printf("\n");
+}
+
+// Today's setting against the one chosen for this machine, in turn, so that the machine's load
+// hits both alike.
+void StartUp(const std::string& self, const std::string& dataHome, int runs) {
+  const RuffleOptions chosen;
+  const std::vector<size_t> compared = {0, chosen.accelerated ? 0u : 1u};
+  TimeChild(self, 0, dataHome);  // a fresh profile's first start is slower; leave it out
+  std::vector<std::vector<StartUpFigures>> figures(compared.size());
+  for (int run = 0; run < runs; ++run)
+    for (size_t c = 0; c < compared.size(); ++c)
+      figures[c].push_back(TimeChild(self, compared[c], dataHome));
+  std::printf("start-up, ms (sorted); one movie frame is 33 ms:\n");
+  for (size_t c = 0; c < compared.size(); ++c) {
+    const std::string label =
+        std::string(c == 0 ? "today " : "chosen ") + Candidates()[compared[c]].label;
+    std::vector<double> drawn, first, jump;
+    for (const StartUpFigures& f : figures[c]) {
+      drawn.push_back(f.drawn);
+      first.push_back(f.first);
+      jump.push_back(f.readyToJump);
+    }
+    PrintRow(label + ": first frame", drawn);
+    PrintRow(label + ": first command", first);
+    PrintRow(label + ": ready to jump", jump);
+  }
 }
 
 constexpr int kWarmUpMs = 5000, kMeasuredMs = 10000;
@@ -351,7 +430,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--play")
     return PlayFor(std::strtoul(argv[2], nullptr, 10), std::string(argv[3]) == "1", argv[4]);
   if (argc == 4 && std::string(argv[1]) == "--first-command")
-    return FirstCommand(std::string(argv[2]) == "default" ? "" : argv[2], argv[3]);
+    return FirstCommand(std::strtoul(argv[2], nullptr, 10), argv[3]);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   TempFolder home;  // one profile for every run, as a learner's is
   if (argc > 2 && std::string(argv[2]) == "fidelity") {
@@ -362,7 +441,7 @@ int main(int argc, char** argv) {
     CpuPerCandidate("/proc/self/exe", home.Path());
     return 0;
   }
-  ExecToFirstCommand("/proc/self/exe", home.Path(), runs);
+  StartUp("/proc/self/exe", home.Path(), runs);
   RoundTrip(20);
   return 0;
 }
