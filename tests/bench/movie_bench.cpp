@@ -107,31 +107,44 @@ int FirstCommand(size_t candidate, const std::string& dataHome) {
   return first && jump && drawn ? 0 : 1;
 }
 
-struct StartUpFigures {
-  double drawn = -1, first = -1, readyToJump = -1;
-};
-
-StartUpFigures TimeChild(const std::string& self, size_t candidate, std::string dataHome) {
-  std::string flag = "--first-command", index = std::to_string(candidate);
-  char* argv[] = {const_cast<char*>(self.c_str()), flag.data(), index.data(), dataHome.data(),
-                  nullptr};
+// Starts this program again with `arguments`; its output comes to `output`. -1 when it failed.
+pid_t SpawnSelf(const std::string& self, std::vector<std::string> arguments, int& output) {
+  std::vector<char*> argv = {const_cast<char*>(self.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   int out[2];
-  if (pipe(out) != 0) return {};
+  if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const long long start = Now();
   pid_t pid;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return -1;
+  }
+  output = out[0];
+  return pid;
+}
+
+struct StartUpFigures {
+  double drawn = -1, first = -1, readyToJump = -1;
+};
+
+StartUpFigures TimeChild(const std::string& self, size_t candidate, const std::string& dataHome) {
+  const long long start = Now();
+  int output = -1;
+  const pid_t pid =
+      SpawnSelf(self, {"--first-command", std::to_string(candidate), dataHome}, output);
   StartUpFigures figures;
   char buffer[256] = {};
-  if (spawned == 0) {
+  if (pid > 0) {
     size_t got = 0;
     for (ssize_t n;
-         got < sizeof buffer - 1 && (n = read(out[0], buffer + got, sizeof buffer - 1 - got)) > 0;)
+         got < sizeof buffer - 1 && (n = read(output, buffer + got, sizeof buffer - 1 - got)) > 0;)
       got += static_cast<size_t>(n);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -140,7 +153,7 @@ StartUpFigures TimeChild(const std::string& self, size_t candidate, std::string 
         std::sscanf(buffer, "%lld %lld %lld %lld", &drawn, &first, &ready, &jump) == 4)
       figures = {(drawn - start) / 1e6, (first - start) / 1e6, (jump - ready) / 1e6};
   }
-  close(out[0]);
+  if (output >= 0) close(output);
   return figures;
 }
 
@@ -239,29 +252,12 @@ struct CpuFigures {
 };
 
 CpuFigures MeasureCpu(const std::string& self, size_t candidate, bool animated,
-                      std::string dataHome) {
-  std::string flag = "--play", index = std::to_string(candidate), kind = animated ? "1" : "0";
-  char* argv[] = {const_cast<char*>(self.c_str()),
-                  flag.data(),
-                  index.data(),
-                  kind.data(),
-                  dataHome.data(),
-                  nullptr};
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+                      const std::string& dataHome) {
+  int output = -1;
+  const pid_t pid = SpawnSelf(
+      self, {"--play", std::to_string(candidate), animated ? "1" : "0", dataHome}, output);
   CpuFigures figures;
-  if (spawned != 0) {
-    close(out[0]);
-    return figures;
-  }
+  if (pid < 0) return figures;
   std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
   std::map<pid_t, long long> before;
   for (pid_t p : ProcessFamily(pid)) before[p] = CpuTicks(p);
@@ -275,8 +271,8 @@ CpuFigures MeasureCpu(const std::string& self, size_t candidate, bool animated,
     figures.total += percent;
   }
   char buffer[64] = {};
-  const ssize_t got = read(out[0], buffer, sizeof buffer - 1);
-  close(out[0]);
+  const ssize_t got = read(output, buffer, sizeof buffer - 1);
+  close(output);
   if (got > 0) figures.fps = std::string(buffer, strcspn(buffer, "\n"));
   waitpid(pid, nullptr, 0);
   return figures;
