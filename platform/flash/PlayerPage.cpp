@@ -15,8 +15,9 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <style>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: @BACKGROUND@; }
 ruffle-player { display: block; width: 100%; height: 100%; }
-/* Until its first frame is drawn Ruffle's canvas is opaque black. */
-ruffle-player.starting { visibility: hidden; }
+/* Until its first frame is drawn Ruffle's canvas is opaque black: a curtain of the page's own
+   colour covers it. Hiding the player instead leaves an accelerated view showing a stale canvas. */
+#curtain { position: fixed; left: 0; top: 0; width: 100%; height: 100%; background: inherit; }
 </style>
 <script>
 "use strict";
@@ -68,12 +69,14 @@ ruffle-player.starting { visibility: hidden; }
 (function () {
   const host = window.webkit.messageHandlers.@HANDLER@;
   const player = window.RufflePlayer.newest().createPlayer();
-  player.classList.add("starting");
-  // Shown once a frame is drawn: after the host's ready call on frame 1, or, for a movie that
+  const curtain = document.createElement("div");
+  curtain.id = "curtain";
+  // Lifted once a frame is drawn: after the host's ready call on frame 1, or, for a movie that
   // runs no frame actions, a while after it has loaded.
-  const show = () => requestAnimationFrame(() => requestAnimationFrame(() => player.classList.remove("starting")));
+  const show = () => requestAnimationFrame(() => requestAnimationFrame(() => curtain.remove()));
   player.addEventListener("loadeddata", () => setTimeout(show, 1000));
   document.body.appendChild(player);
+  document.body.appendChild(curtain);
   player.onFSCommand = (command, args) => {
     if (command === "@READY@") {
       show();

@@ -15,9 +15,9 @@ struct RuffleOptions {
   std::string renderer = "webgl";
   // Ruffle's quality ("low", "medium", "high", "best").
   std::string quality = "high";
-  // WebKit's accelerated compositing of the page; without it the view paints in the host. On
-  // software GL compositing costs the web process more than the movie itself (a still movie:
-  // about 115 % of a core with it, 70 % without) and draws the same.
+  // WebKit's own compositing policy; false turns accelerated compositing off, so that the view
+  // paints in the host. On software GL compositing costs the web process more than the movie
+  // itself (a still movie: about 150 % of a core with it, 100 % without) and draws the same.
   bool accelerated = HasGpuRenderNode();
 };
 

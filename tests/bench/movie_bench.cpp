@@ -47,14 +47,15 @@ struct Candidate {
 
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> candidates = {
-      {"webgl", {.renderer = "webgl"}},
+      {"webgl", {.renderer = "webgl", .accelerated = true}},  // today's
       {"webgl never", {.renderer = "webgl", .accelerated = false}},
-      {"canvas", {.renderer = "canvas"}},
+      {"canvas", {.renderer = "canvas", .accelerated = true}},
       {"canvas never", {.renderer = "canvas", .accelerated = false}},
       {"canvas never low", {.renderer = "canvas", .quality = "low", .accelerated = false}},
       {"webgl never medium", {.renderer = "webgl", .quality = "medium", .accelerated = false}},
       {"webgl never low", {.renderer = "webgl", .quality = "low", .accelerated = false}},
       {"wgpu never", {.renderer = "wgpu-webgl", .accelerated = false}},
+      {"chosen", {}},  // what this machine gets
   };
   return candidates;
 }
@@ -170,8 +171,7 @@ void PrintRow(const std::string& label, std::vector<double> figures) {
 // Today's setting against the one chosen for this machine, in turn, so that the machine's load
 // hits both alike.
 void StartUp(const std::string& self, const std::string& dataHome, int runs) {
-  const RuffleOptions chosen;
-  const std::vector<size_t> compared = {0, chosen.accelerated ? 0u : 1u};
+  const std::vector<size_t> compared = {0, Candidates().size() - 1};
   TimeChild(self, 0, dataHome);  // a fresh profile's first start is slower; leave it out
   std::vector<std::vector<StartUpFigures>> figures(compared.size());
   for (int run = 0; run < runs; ++run)

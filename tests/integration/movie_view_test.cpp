@@ -78,12 +78,13 @@ TEST(MovieView, ChineseTextInADeviceFontFieldHasInk) {
     return picture.Ink(area.x, area.y, area.width, area.height, kWhite);
   };
   Picture shown;
-  auto allInked = [&] {
+  for (int look = 0; look < 50; ++look) {  // the main loop runs between looks, for the view
+    RunMainLoopFor(100);
     shown = WidgetPicture(harness.backend->Widget());
-    return std::all_of(fields.begin(), fields.end(),
-                       [&](const auto& field) { return ink(shown, field) > 100; });
-  };
-  harness.RunUntil(allInked, 5000);
+    if (std::all_of(fields.begin(), fields.end(),
+                    [&](const auto& field) { return ink(shown, field) > 100; }))
+      break;
+  }
   for (const swf::TextField& field : fields) {
     EXPECT_EQ(ink(empty, field), 0) << "font \"" << field.font << "\"";
     EXPECT_GT(ink(shown, field), 100) << "font \"" << field.font << "\"";
