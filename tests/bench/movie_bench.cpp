@@ -179,8 +179,7 @@ void StartUp(const std::string& self, const std::string& dataHome, int runs) {
       figures[c].push_back(TimeChild(self, compared[c], dataHome));
   std::printf("start-up, ms (sorted); one movie frame is 33 ms:\n");
   for (size_t c = 0; c < compared.size(); ++c) {
-    const std::string label =
-        std::string(c == 0 ? "today " : "chosen ") + Candidates()[compared[c]].label;
+    const std::string label = c == 0 ? "today's setting" : "chosen setting";
     std::vector<double> drawn, first, jump;
     for (const StartUpFigures& f : figures[c]) {
       drawn.push_back(f.drawn);
