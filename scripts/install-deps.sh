@@ -18,6 +18,9 @@ packages=(
   # portal (its frontend exports Screenshot only where a backend declares the access dialog).
   sway xwayland dbus-daemon libglib2.0-bin pipewire grim procps
   xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  # Chinese in the movie's device text and the host's boxes: simplified-Chinese forms in sans,
+  # serif and mono faces, one for each of Flash's generic device fonts.
+  fonts-noto-cjk
 )
 
 # Node.js and npm fetch Ruffle; a machine that already has them keeps its own.

@@ -64,3 +64,10 @@ std::string HostCallbackActions() {
       .Append(SetPropFlags(global, flash, kVersion8Only, 0))
       .Bytes();
 }
+
+std::string GotoFrameActions(int frame) {
+  return Actions()
+      .CallMethod(Actions().GetVariable("_level0"), "gotoAndPlay", {Actions().PushInt(frame + 1)})
+      .Pop()
+      .Bytes();
+}

@@ -16,3 +16,6 @@ inline constexpr char kCallbackTextMark[] = "=";
 // Action bytes for frame 1: register the callbacks through ExternalInterface (unhidden for the
 // moment for movies below version 8), send the ready FSCommand, hide `flash` again.
 std::string HostCallbackActions();
+
+// Action bytes that send the movie to `frame` (counted from 0, as GotoFrame counts) and play on.
+std::string GotoFrameActions(int frame);

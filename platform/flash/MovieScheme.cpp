@@ -5,10 +5,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
 #include "platform/flash/ConfinedPath.h"
+#include "platform/flash/GObjectRef.h"
 #include "platform/flash/HostCallbacks.h"
 #include "platform/flash/SwfRewriting.h"
 
@@ -17,6 +19,15 @@ namespace {
 constexpr char kRuffleUrl[] = "marune://course/ruffle/";
 constexpr char kMovieUrl[] = "marune://course/movie/";
 constexpr char kFlashType[] = "application/x-shockwave-flash";
+
+// Ruffle draws Flash's generic device fonts with its own font, which has no Chinese, even when
+// the web view draws device text; named fonts reach the view, so the generic names become the
+// installed CJK families of the same styles.
+const std::map<std::string, std::string> kDeviceFontFamilies = {
+    {"_sans", "Noto Sans CJK SC"},
+    {"_serif", "Noto Serif CJK SC"},
+    {"_typewriter", "Noto Sans Mono CJK SC"},
+};
 
 std::optional<std::string> Decoded(const std::string& uriPath) {
   char* decoded = g_uri_unescape_string(uriPath.c_str(), nullptr);  // null for an escaped NUL
@@ -58,16 +69,23 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return content.str();
 }
 
+// The first bytes of a file: enough for the tags that begin a movie.
+std::string FileStart(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string start(4096, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<size_t>(in.gcount()));
+  return start;
+}
+
 MovieScheme::Resource Found(std::string type, std::string content) {
-  return {200, std::move(type), std::move(content)};
+  return {200, std::move(type), std::move(content), ""};
 }
 
 MovieScheme::Resource ServedFile(const std::string& root, const std::string& relative) {
   const std::optional<std::string> path = ConfinedPath(root, relative);
   if (!path) return {};
-  std::optional<std::string> content = ReadFile(*path);
-  if (!content) return {};
-  return Found(ContentType(*path), std::move(*content));
+  return {200, ContentType(*path), "", *path};
 }
 
 std::string EscapedName(const std::string& name) {
@@ -76,6 +94,47 @@ std::string EscapedName(const std::string& name) {
   std::string text(escaped);
   g_free(escaped);
   return text;
+}
+
+// A file streams from disk, so that Ruffle's 14 MB wasm never sits in the host's memory.
+GObjectRef<GInputStream> Body(const MovieScheme::Resource& resource, gint64& length) {
+  if (resource.file.empty()) {
+    length = static_cast<gint64>(resource.content.size());
+    GBytes* bytes = g_bytes_new(resource.content.data(), resource.content.size());
+    GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    return stream;
+  }
+  GObjectRef<GFile> file(g_file_new_for_path(resource.file.c_str()));
+  GObjectRef<GFileInputStream> stream(g_file_read(file.get(), nullptr, nullptr));
+  if (!stream.get()) return {};
+  GObjectRef<GFileInfo> info(g_file_input_stream_query_info(
+      stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
+  length = info.get() ? g_file_info_get_size(info.get()) : -1;
+  return GObjectRef<GInputStream>(G_INPUT_STREAM(g_object_ref(stream.get())));
+}
+
+// The type travels as a header too: WebKit compiles wasm while it streams only when the
+// response's Content-Type header says application/wasm.
+void SetContentType(WebKitURISchemeResponse* response, const std::string& type) {
+  if (type.empty()) return;
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+}
+
+void Respond(WebKitURISchemeRequest* request, MovieScheme::Resource resource) {
+  gint64 length = 0;
+  GObjectRef<GInputStream> body = Body(resource, length);
+  if (!body.get()) {  // the file went away after the lookup
+    resource = {};
+    body = Body(resource, length);
+  }
+  GObjectRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(body.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), resource.status, nullptr);
+  SetContentType(response.get(), resource.contentType);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace
@@ -87,6 +146,15 @@ void MovieScheme::SetMovie(const std::string& path) {
   const size_t slash = path.rfind('/');
   movieFolder_ = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   movieName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  stageColour_ = ::StageColour(FileStart(path));
+  startFrame_.reset();
+  movieServed_ = false;
+}
+
+bool MovieScheme::TakeStartJump(int frame) {
+  if (movieServed_ || movieFolder_.empty() || startFrame_) return false;
+  startFrame_ = frame;
+  return true;
 }
 
 MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
@@ -101,7 +169,8 @@ MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
 
 MovieScheme::Resource MovieScheme::Page() const {
   return Found("text/html; charset=utf-8",
-               PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl));
+               PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl,
+                          stageColour_));
 }
 
 MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const {
@@ -109,7 +178,13 @@ MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const 
   Resource file = ServedFile(movieFolder_, relative);
   if (file.status != 200 || relative != movieName_) return file;
   // The movie itself, whatever its name says, with the host's scripting calls.
-  return Found(kFlashType, WithFrameOneActions(file.content, HostCallbackActions()));
+  const std::optional<std::string> content = ReadFile(file.file);
+  if (!content) return {};
+  movieServed_ = true;
+  return Found(kFlashType,
+               WithFrameOneActions(WithDeviceFontsRenamed(*content, kDeviceFontFamilies),
+                                   HostCallbackActions(),
+                                   startFrame_ ? GotoFrameActions(*startFrame_) : ""));
 }
 
 MovieScheme* MovieScheme::Register(WebKitWebContext* context, std::unique_ptr<MovieScheme> scheme) {
@@ -117,19 +192,8 @@ MovieScheme* MovieScheme::Register(WebKitWebContext* context, std::unique_ptr<Mo
   webkit_web_context_register_uri_scheme(
       context, kScheme,
       [](WebKitURISchemeRequest* request, gpointer data) {
-        const Resource resource =
-            static_cast<MovieScheme*>(data)->Lookup(webkit_uri_scheme_request_get_path(request));
-        GBytes* bytes = g_bytes_new(resource.content.data(), resource.content.size());
-        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-        WebKitURISchemeResponse* response =
-            webkit_uri_scheme_response_new(stream, static_cast<gint64>(resource.content.size()));
-        webkit_uri_scheme_response_set_status(response, resource.status, nullptr);
-        if (!resource.contentType.empty())
-          webkit_uri_scheme_response_set_content_type(response, resource.contentType.c_str());
-        webkit_uri_scheme_request_finish_with_response(request, response);
-        g_object_unref(response);
-        g_object_unref(stream);
-        g_bytes_unref(bytes);
+        Respond(request, static_cast<MovieScheme*>(data)->Lookup(
+                             webkit_uri_scheme_request_get_path(request)));
       },
       owned, [](gpointer data) { delete static_cast<MovieScheme*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

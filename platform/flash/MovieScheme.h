@@ -5,7 +5,9 @@
 //   marune://course/player.html      the page
 //   marune://course/ruffle/FILE      Ruffle's files
 //   marune://course/movie/PATH       the movie's folder; the movie itself with the host's actions
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/flash/PlayerPage.h"
@@ -21,11 +23,17 @@ class MovieScheme {
 
   // The movie file to serve, with its folder as the tree that requests may reach.
   void SetMovie(const std::string& path);
+  // Makes the movie jump to `frame` (counted from 0) as its frame 1 ends, when it has not been
+  // served since SetMovie; false when that is too late.
+  bool TakeStartJump(int frame);
+  // The colour the movie's stage starts with, when its file says.
+  std::optional<uint32_t> StageColour() const { return stageColour_; }
 
   struct Resource {
     int status = 404;
     std::string contentType;
-    std::string content;
+    std::string content;  // made by the host: the page, the movie with the host's actions
+    std::string file;     // or else a file served as it lies, streamed from its real path
   };
   // What a request for `uriPath` (the URI's path, still percent-encoded) gets.
   Resource Lookup(const std::string& uriPath) const;
@@ -41,4 +49,7 @@ class MovieScheme {
   std::string ruffleFolder_;
   std::string movieFolder_;
   std::string movieName_;
+  std::optional<uint32_t> stageColour_;
+  std::optional<int> startFrame_;
+  mutable bool movieServed_ = false;  // serving is what a lookup of the movie does
 };

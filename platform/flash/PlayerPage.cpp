@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/flash/HostCallbacks.h"
@@ -16,8 +17,11 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <meta charset="utf-8">
 <meta http-equiv="Content-Security-Policy" content="@POLICY@">
 <style>
-html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: @BACKGROUND@; }
 ruffle-player { display: block; width: 100%; height: 100%; }
+/* Until its first frame is drawn Ruffle's canvas is opaque black: a curtain of the page's own
+   colour covers it. Hiding the player instead leaves an accelerated view showing a stale canvas. */
+#curtain { position: fixed; left: 0; top: 0; width: 100%; height: 100%; background: inherit; }
 </style>
 <script>
 "use strict";
@@ -46,14 +50,18 @@ ruffle-player { display: block; width: 100%; height: 100%; }
     contextMenu: "off",
     menu: false,
     wmode: "window",
-    quality: "high",
+    quality: "@QUALITY@",
     scale: "showAll",
     letterbox: "off",
     allowScriptAccess: true,
     openUrlMode: "allow",
     warnOnUnsupportedContent: false,
     showSwfDownload: false,
+    // Device text drawn by the web view with the machine's fonts, which have the Chinese
+    // glyphs that Ruffle's own fallback font lacks.
+    deviceFontRenderer: "canvas",
     @RENDERER@
+    @STAGE@
   };
 })();
 </script>
@@ -65,9 +73,17 @@ ruffle-player { display: block; width: 100%; height: 100%; }
 (function () {
   const host = window.webkit.messageHandlers.@HANDLER@;
   const player = window.RufflePlayer.newest().createPlayer();
+  const curtain = document.createElement("div");
+  curtain.id = "curtain";
+  // Lifted once a frame is drawn: after the host's ready call on frame 1, or, for a movie that
+  // runs no frame actions, a while after it has loaded.
+  const show = () => requestAnimationFrame(() => requestAnimationFrame(() => curtain.remove()));
+  player.addEventListener("loadeddata", () => setTimeout(show, 1000));
   document.body.appendChild(player);
+  document.body.appendChild(curtain);
   player.onFSCommand = (command, args) => {
     if (command === "@READY@") {
+      show();
       host.postMessage({ kind: "ready" });
     } else {
       host.postMessage({ kind: "fscommand", command: String(command), args: String(args) });
@@ -100,12 +116,14 @@ void Fill(std::string& page, const std::string& mark, const std::string& value) 
     page.replace(at, mark.size(), value);
 }
 
+bool PlainName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(),
+                                      [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
 // Only a plain renderer name reaches the page; anything else leaves Ruffle's own choice.
 std::string RendererSetting(const std::string& renderer) {
-  const bool plain = !renderer.empty() && std::all_of(renderer.begin(), renderer.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || c == '-';
-  });
-  return plain ? "preferredRenderer: \"" + renderer + "\"," : "";
+  return PlainName(renderer) ? "preferredRenderer: \"" + renderer + "\"," : "";
 }
 
 // The policy's source for one inline script: the base64 of its SHA-256 digest.
@@ -139,11 +157,18 @@ std::string ScriptPolicy(const std::string& page, const std::string& ruffleUrl) 
 }  // namespace
 
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
-                       const std::string& movieUrl, const std::string& baseUrl) {
+                       const std::string& movieUrl, const std::string& baseUrl,
+                       std::optional<uint32_t> stageColour) {
   std::string page = kPage;
+  char colour[8] = "";
+  if (stageColour) std::snprintf(colour, sizeof colour, "#%06x", *stageColour & 0xffffffu);
+  Fill(page, "@BACKGROUND@", stageColour ? colour : "transparent");
+  // Ruffle clears its canvas with this until the movie's own colour arrives, black without it.
+  Fill(page, "@STAGE@", stageColour ? std::string("backgroundColor: \"") + colour + "\"," : "");
   Fill(page, "@HANDLER@", kPlayerMessageHandler);
   Fill(page, "@RUFFLE@", ruffleUrl);
   Fill(page, "@RENDERER@", RendererSetting(options.renderer));
+  Fill(page, "@QUALITY@", PlainName(options.quality) ? options.quality : "high");
   Fill(page, "@READY@", kHostReadyCommand);
   Fill(page, "@MOVIE@", movieUrl);
   Fill(page, "@BASE@", baseUrl);

@@ -2,7 +2,11 @@
 // The page that runs Ruffle in the web view: the player over the whole page, FSCommands posted
 // to the host, the host's scripting calls, and panics reported; no script but its own and
 // Ruffle's runs in it.
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/flash/GpuRenderNode.h"
 
 // Ruffle's choices that the host leaves open.
 struct RuffleOptions {
@@ -10,12 +14,20 @@ struct RuffleOptions {
   // WebGL starts close to the 2D canvas (which lacks filters and blend modes) and well before
   // Ruffle's default wgpu build.
   std::string renderer = "webgl";
+  // Ruffle's quality ("low", "medium", "high", "best").
+  std::string quality = "high";
+  // WebKit's own compositing policy; false turns accelerated compositing off, so that the view
+  // paints in the host. On software GL compositing costs the web process more than the movie
+  // itself (a still movie: about 150 % of a core with it, 100 % without) and draws the same.
+  bool accelerated = HasGpuRenderNode();
 };
 
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative
-// loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`.
+// loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`. Until the movie draws,
+// the page shows its stage colour (0xRRGGBB), or lets the window show through when it has none.
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
-                       const std::string& movieUrl, const std::string& baseUrl);
+                       const std::string& movieUrl, const std::string& baseUrl,
+                       std::optional<uint32_t> stageColour = std::nullopt);
 
 // The script message handler's name that the page posts to.
 inline constexpr char kPlayerMessageHandler[] = "marune";

@@ -134,9 +134,10 @@ RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
     : context_(NewContext()),
       content_(webkit_user_content_manager_new()),
       reloadBudget_(kReloadsPerMinute, std::chrono::minutes(1)) {
+  const bool accelerated = options.accelerated;
   scheme_ = MovieScheme::Register(
       context_.get(), std::make_unique<MovieScheme>(std::move(options), RuffleFolder()));
-  CreateView();
+  CreateView(accelerated);
   ConnectSignals();
 }
 
@@ -149,12 +150,15 @@ RuffleMovieBackend::~RuffleMovieBackend() {
                                                                 kPlayerMessageHandler);
 }
 
-void RuffleMovieBackend::CreateView() {
+void RuffleMovieBackend::CreateView(bool accelerated) {
   GObjectRef<WebKitWebsitePolicies> policies(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   GObjectRef<WebKitSettings> settings(webkit_settings_new_with_settings(
       "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", FALSE,
       "enable-back-forward-navigation-gestures", FALSE, nullptr));
+  if (!accelerated)
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   view_ = GObjectRef<GtkWidget>(GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
       "settings", settings.get(), "website-policies", policies.get(), nullptr)));
@@ -174,8 +178,19 @@ void RuffleMovieBackend::ConnectSignals() {
                    this);
 }
 
+// From the first paint the view shows the stage's colour, or, until that is known, the
+// window's background: never WebKit's white nor a black area before the movie draws.
+void RuffleMovieBackend::ShowStageColour() {
+  const std::optional<uint32_t> colour = scheme_->StageColour();
+  const GdkRGBA rgba = colour ? GdkRGBA{(*colour >> 16 & 0xff) / 255.0,
+                                        (*colour >> 8 & 0xff) / 255.0, (*colour & 0xff) / 255.0, 1}
+                              : GdkRGBA{0, 0, 0, 0};
+  webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_.get()), &rgba);
+}
+
 void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   scheme_->SetMovie(path);
+  ShowStageColour();
   deliveredFrames_.clear();
   ready_ = false;
   loaded_ = true;
@@ -183,7 +198,12 @@ void RuffleMovieBackend::LoadMovie(const AnsiString& path) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), MovieScheme::kPageUri);
 }
 
-void RuffleMovieBackend::GotoFrame(int frame) { Call({kGotoFrameCallback, "", "", frame}); }
+// Start-up's jump, made before the movie can take calls, goes into the served movie: it then
+// comes as frame 1 ends rather than frames after the movie says it is ready.
+void RuffleMovieBackend::GotoFrame(int frame) {
+  if (!ready_ && queued_.empty() && scheme_->TakeStartJump(frame)) return;
+  Call({kGotoFrameCallback, "", "", frame});
+}
 
 void RuffleMovieBackend::SetVariable(const WideString& name, const WideString& value) {
   Call({kSetVariableCallback, WideToAnsi(name), WideToAnsi(value), 0});

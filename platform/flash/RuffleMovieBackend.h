@@ -40,7 +40,8 @@ class RuffleMovieBackend : public MovieBackend {
     int frame = 0;
   };
 
-  void CreateView();
+  void CreateView(bool accelerated);
+  void ShowStageColour();
   void ConnectSignals();
   void Call(HostCall call);
   void Deliver(const HostCall& call);

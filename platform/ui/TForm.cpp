@@ -8,6 +8,7 @@
 
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TControl.h"
+#include "platform/ui/ThemeBackground.h"
 
 namespace {
 
@@ -70,14 +71,23 @@ struct TForm::Signals {
   }
   static gboolean Draw(GtkWidget*, cairo_t*, gpointer data) {
     auto* form = static_cast<TForm*>(data);
+    if (!form->exposed_) return FALSE;
+    form->exposed_ = false;
     if (form->OnPaint) DispatchEvent([form] { form->OnPaint(form); });
     return FALSE;
+  }
+  // The X server asks for a picture where it has none: the window was mapped or uncovered.
+  static GdkFilterReturn OwnExpose(GdkXEvent* xevent, GdkEvent*, gpointer form) {
+    if (static_cast<const XEvent*>(xevent)->type == Expose)
+      static_cast<TForm*>(form)->exposed_ = true;
+    return GDK_FILTER_CONTINUE;
   }
   static void SizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
     auto* form = static_cast<TForm*>(data);
     if (allocation->width == form->lastWidth_ && allocation->height == form->lastHeight_) return;
     form->lastWidth_ = allocation->width;
     form->lastHeight_ = allocation->height;
+    form->exposed_ = true;
     if (form->OnResize) DispatchEvent([form] { form->OnResize(form); });
   }
   static void ScreenChanged(GdkScreen*, gpointer form) {
@@ -111,8 +121,10 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm() {
   DestroyComponents();
-  if (GdkWindow* own = gtk_widget_get_window(window_))
+  if (GdkWindow* own = gtk_widget_get_window(window_)) {
     gdk_window_remove_filter(own, Signals::OwnProperty, this);
+    gdk_window_remove_filter(own, Signals::OwnExpose, this);
+  }
   if (GdkScreen* screen = gtk_widget_get_screen(window_)) {
     g_signal_handlers_disconnect_by_data(screen, this);
     if (GdkWindow* root = gdk_screen_get_root_window(screen))
@@ -140,6 +152,8 @@ void TForm::Show() {
   gtk_window_set_default_size(GTK_WINDOW(window_), Width, Height);
   gtk_widget_show_all(clientArea_);
   gtk_widget_realize(window_);
+  gdk_window_add_filter(gtk_widget_get_window(window_), Signals::OwnExpose, this);
+  FillWithThemeBackground(window_);
   ApplyBorderIcons();
   if (OnShow) DispatchEvent([this] { OnShow(this); });
   if (FillWorkArea) {

@@ -62,6 +62,9 @@ class TForm : public TComponent {
   TControl* activeControl_ = nullptr;
   std::vector<TControl*> controls_;
   int lastWidth_ = -1, lastHeight_ = -1;
+  // Whether the window itself needs painting: shown, uncovered or resized. Redraws of its
+  // controls (a movie's frames) do not paint the form, as a child window's would not.
+  bool exposed_ = true;
   FrameExtents placedExtents_;
   bool destroying_ = false;
 };

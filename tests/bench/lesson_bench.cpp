@@ -5,15 +5,12 @@
 //    processes) while the course plays.
 // The FSCommand -> SetVariable -> movie round trip is bench_movie's second figure.
 // Run under a display: tests/support/with-display.sh build/tests/bench/bench_lesson [RUNS]
-#include <dirent.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "tests/support/CourseCopy.h"
 #include "tests/support/FakePrograms.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/ProcessTree.h"
 #include "tests/support/TempFolder.h"
 #include "tools/swf/SwfMovie.h"
 
@@ -37,90 +35,69 @@ swf::Movie FirstCommandMovie() {
   return movie;
 }
 
-// Parent of every process, from /proc.
-std::map<pid_t, pid_t> Parents() {
-  std::map<pid_t, pid_t> parents;
-  DIR* proc = opendir("/proc");
-  if (!proc) return parents;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    parents[pid] = parent;
-  }
-  closedir(proc);
-  return parents;
-}
-
-long RssKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
-std::string Name(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
-
-void PrintMemory(pid_t host) {
-  const std::map<pid_t, pid_t> parents = Parents();
-  std::vector<pid_t> family = {host};
-  for (size_t i = 0; i < family.size(); ++i)
-    for (const auto& [pid, parent] : parents)
-      if (parent == family[i]) family.push_back(pid);
+void PrintMemory(const std::string& label, pid_t host) {
   long total = 0;
-  std::printf("resident memory while the course plays:\n");
-  for (pid_t pid : family) {
-    const long kb = RssKb(pid);
+  std::printf("%s: resident memory while the course plays (host's private dirty %.1f MB):\n",
+              label.c_str(), PrivateDirtyKb(host) / 1024.0);
+  for (pid_t pid : ProcessFamily(host)) {
+    const long kb = ResidentKb(pid);
     total += kb;
-    std::printf("  %-22s %8.1f MB\n", Name(pid).c_str(), kb / 1024.0);
+    std::printf("  %-22s %8.1f MB\n", ProcessName(pid).c_str(), kb / 1024.0);
   }
   std::printf("  %-22s %8.1f MB\n", "whole host", total / 1024.0);
 }
 
+// Milliseconds from exec to the first FSCommand served; prints the memory after the last run.
+double TimeRun(const CourseCopy& course, FakePrograms& programs, size_t& opened, bool last,
+               const std::string& label) {
+  const auto start = Clock::now();
+  HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
+  if (!programs.WaitForRuns("xdg-open", ++opened, 60000)) return -1;
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (last) {
+    // Let the first frames settle, then look at what the playing course holds.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    PrintMemory(label, host.pid());
+  }
+  return ms;
+}
+
 }  // namespace
 
+// bench_lesson [RUNS [OTHER_EXECUTABLE]]: with a second executable (an older build, say), the
+// two run in turn, so that the machine's load hits both alike.
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  std::vector<std::string> executables = {MARUNE_EXECUTABLE};
+  if (argc > 2) executables.push_back(argv[2]);
   TempFolder home;  // one profile for every run, as a learner's is
   setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);
   FakePrograms programs;
   programs.Add("xdg-open");
-  CourseCopy course(MARUNE_SOURCE_DIR, MARUNE_EXECUTABLE);
-  FirstCommandMovie().Write(course.Path() + "version.txt");
+  std::vector<std::unique_ptr<CourseCopy>> courses;
+  for (const std::string& executable : executables) {
+    courses.push_back(std::make_unique<CourseCopy>(MARUNE_SOURCE_DIR, executable));
+    FirstCommandMovie().Write(courses.back()->Path() + "version.txt");
+  }
 
-  std::vector<double> figures;
+  size_t opened = 0;
+  std::vector<std::vector<double>> figures(executables.size());
   for (int run = 0; run <= runs; ++run) {  // run 0 makes the profile and is left out
-    const auto start = Clock::now();
-    HostProcess host(course.Executable(), course.Path(), course.Path() + "host.log");
-    if (!programs.WaitForRuns("xdg-open", static_cast<size_t>(run) + 1, 60000)) {
-      std::printf("run %d: no FSCommand within 60 s\n", run);
-      return 1;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (run > 0) figures.push_back(ms);
-    if (run == runs) {
-      // Let the first frames settle, then look at what the playing course holds.
-      std::this_thread::sleep_for(std::chrono::seconds(3));
-      PrintMemory(host.pid());
+    for (size_t e = 0; e < executables.size(); ++e) {
+      const double ms = TimeRun(*courses[e], programs, opened, run == runs, executables[e]);
+      if (ms < 0) {
+        std::printf("run %d of %s: no FSCommand within 60 s\n", run, executables[e].c_str());
+        return 1;
+      }
+      if (run > 0) figures[e].push_back(ms);
     }
   }
-  std::sort(figures.begin(), figures.end());
-  std::printf("exec of marune to the first FSCommand served, ms (sorted):");
-  for (double f : figures) std::printf(" %.0f", f);
-  std::printf("   median %.0f ms\n", figures[figures.size() / 2]);
+  for (size_t e = 0; e < executables.size(); ++e) {
+    std::sort(figures[e].begin(), figures[e].end());
+    std::printf("exec of %s to the first FSCommand served, ms (sorted):", executables[e].c_str());
+    for (double f : figures[e]) std::printf(" %.0f", f);
+    std::printf("   median %.0f ms\n", figures[e][figures[e].size() / 2]);
+  }
   return 0;
 }

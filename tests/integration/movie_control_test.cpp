@@ -137,6 +137,25 @@ TEST(MovieControl, TheSchemeServesOnlyTheMoviesFolderTree) {
   }
 }
 
+// WebKit compiles a module while it arrives only when the response's header names its type.
+TEST(MovieControl, TheSchemeStreamsFilesWithTheirTypeSoWasmCompilesAsItArrives) {
+  MovieHarness harness;
+  harness.course.Write("empty.wasm", std::string("\0asm\1\0\0\0", 8));
+  std::string large(3 << 20, 'x');
+  large.back() = 'y';
+  harness.course.Write("large.txt", large);
+  harness.Play(CommandMovie(kSwf8, {{"started", ""}}));
+  ASSERT_TRUE(harness.WaitForCommands(1));
+  EXPECT_EQ(
+      harness.Evaluate("const m = await WebAssembly.compileStreaming(fetch('movie/empty.wasm'));"
+                       "return m instanceof WebAssembly.Module;"),
+      "true");
+  EXPECT_EQ(
+      harness.Evaluate("const r = await fetch('movie/large.txt'); const t = await r.text();"
+                       "return r.headers.get('Content-Type') + ' ' + t.length + ' ' + t.at(-1);"),
+      "text/plain " + std::to_string(large.size()) + " y");
+}
+
 TEST(MovieControl, WebLinksOpenOnTheDesktopAndTheViewStaysOnTheMovie) {
   FakePrograms programs;
   programs.Add("xdg-open");

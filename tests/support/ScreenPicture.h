@@ -8,10 +8,7 @@
 #include <functional>
 #include <vector>
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
+#include "tests/support/Rgb.h"
 
 class ScreenPicture {
  public:

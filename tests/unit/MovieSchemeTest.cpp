@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/flash/ConfinedPath.h"
+#include "platform/flash/HostCallbacks.h"
 #include "platform/flash/MovieScheme.h"
 #include "tests/support/TempFolder.h"
 #include "tools/swf/SwfMovie.h"
@@ -30,6 +33,13 @@ class MovieSchemeTest : public ::testing::Test {
   MovieScheme scheme;
 };
 
+// What the response carries: the host's own text, or the file that streams from disk.
+std::string Served(const MovieScheme::Resource& resource) {
+  if (resource.file.empty()) return resource.content;
+  std::ifstream in(resource.file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 TEST_F(MovieSchemeTest, ServesTheFolderTreeWithEachFilesType) {
@@ -47,7 +57,7 @@ TEST_F(MovieSchemeTest, ServesTheFolderTreeWithEachFilesType) {
     const MovieScheme::Resource resource = scheme.Lookup(c.path);
     EXPECT_EQ(resource.status, 200) << c.path;
     EXPECT_EQ(resource.contentType, c.type) << c.path;
-    EXPECT_EQ(resource.content, c.content) << c.path;
+    EXPECT_EQ(Served(resource), c.content) << c.path;
   }
 }
 
@@ -73,7 +83,7 @@ TEST_F(MovieSchemeTest, RefusesEverythingOutsideTheTree) {
   for (const std::string& path : refused) {
     const MovieScheme::Resource resource = scheme.Lookup(path);
     EXPECT_EQ(resource.status, 404) << path;
-    EXPECT_EQ(resource.content, "") << path;
+    EXPECT_EQ(Served(resource), "") << path;
   }
 }
 
@@ -111,4 +121,27 @@ TEST(ConfinedPath, GivesTheRealPathOfAFileInsideTheRoot) {
   EXPECT_EQ(ConfinedPath(root.Path(), "a/./b.txt"), real);
   EXPECT_EQ(ConfinedPath(root.Path(), ""), std::nullopt);
   EXPECT_EQ(ConfinedPath(root.Path() + "missing/", "a/b.txt"), std::nullopt);
+}
+
+// Start-up's jump travels in the served movie, at the end of frame 1, until the movie is served.
+TEST_F(MovieSchemeTest, ServesTheStartUpJumpInTheMovieOnlyUntilTheMovieIsServed) {
+  const std::string jump = GotoFrameActions(20);
+  swf::Movie(6, swf::Compression::Zlib)
+      .AddFrame(swf::Actions().Stop())
+      .AddFrame()
+      .Write(course.Path() + "version.txt");
+  scheme.SetMovie(course.Path() + "version.txt");
+  const std::string plain = scheme.Lookup("/movie/version.txt").content;
+  EXPECT_EQ(plain.find(jump), std::string::npos);
+  EXPECT_FALSE(scheme.TakeStartJump(20));  // served already
+
+  scheme.SetMovie(course.Path() + "version.txt");
+  EXPECT_TRUE(scheme.TakeStartJump(20));
+  EXPECT_FALSE(scheme.TakeStartJump(5));  // one jump only; later ones go as calls
+  const std::string served = scheme.Lookup("/movie/version.txt").content;
+  const size_t at = served.find(jump);
+  ASSERT_NE(at, std::string::npos);
+  // The jump's DoAction is the last tag of frame 1: its end mark, then the ShowFrame.
+  EXPECT_EQ(served.substr(at + jump.size(), 3), std::string("\0\x40\x00", 3));
+  EXPECT_EQ(scheme.Lookup("/movie/version.txt").content, served);  // a reload gets it again
 }

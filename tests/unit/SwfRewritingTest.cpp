@@ -126,3 +126,28 @@ TEST(SwfRewriting, ReadsACompressedMovieWhoseHeaderMisstatesItsLength) {
     EXPECT_EQ(Tags(rewritten).front().code, kDoAction);
   }
 }
+
+TEST(SwfRewriting, RenamesGenericDeviceFontsAndLeavesOtherFontsAlone) {
+  swf::Movie movie(8, swf::Compression::Zlib);
+  for (const char* font : {"_sans", "_serif", "Arial"})
+    movie.AddTextField({.name = std::string("f") + font, .font = font});
+  movie.AddFrame(swf::Actions().Stop());
+  // An embedded font of the generic name: its glyphs are the movie's own.
+  const std::string embedded("\x3f\x0c\x0d\x00\x00\x00\x09\x00\x04\x00\x06_sans\0\x01\x00", 19);
+  const std::map<std::string, std::string> names = {{"_sans", "Sans CJK"}, {"_serif", "Serif"}};
+
+  std::vector<std::string> fontNames;
+  const std::string renamed = WithDeviceFontsRenamed(movie.Bytes(), names);
+  EXPECT_EQ(renamed.substr(0, 3), "FWS");
+  EXPECT_EQ(U32(renamed, 4), renamed.size());
+  for (const Tag& tag : Tags(renamed))
+    if (tag.code == 48) fontNames.push_back(tag.body.substr(5, tag.body[4]));
+  EXPECT_EQ(fontNames, (std::vector<std::string>{"Sans CJK", "Serif", "Arial"}));
+
+  swf::Movie plain(8);
+  plain.AddTextField({.name = "f", .font = "Arial"}).AddFrame();
+  EXPECT_EQ(WithDeviceFontsRenamed(plain.Bytes(), names), plain.Bytes());
+  std::string withEmbedded = plain.Bytes();
+  withEmbedded.insert(withEmbedded.size() - 2, embedded);  // before the End tag
+  EXPECT_EQ(WithDeviceFontsRenamed(withEmbedded, names), withEmbedded);
+}

@@ -20,6 +20,9 @@ enum Code : uint8_t {
   kGetVariable = 0x1C,
   kSetVariable = 0x1D,
   kCallFunction = 0x3D,
+  kNewObject = 0x40,
+  kInitArray = 0x42,
+  kInitObject = 0x43,
   kReturn = 0x3E,
   kModulo = 0x3F,
   kAdd2 = 0x47,
@@ -27,6 +30,7 @@ enum Code : uint8_t {
   kEquals2 = 0x49,
   kGetMember = 0x4E,
   kCallMethod = 0x52,
+  kNewMethod = 0x53,
   kGotoFrame = 0x81,
   kGetURL = 0x83,
   kPush = 0x96,
@@ -107,6 +111,27 @@ Actions& Actions::CallMethod(const Actions& object, const std::string& name,
                              const std::vector<Actions>& arguments) {
   PushArguments(*this, arguments);
   return Append(object).PushString(name).Action(kCallMethod);
+}
+
+Actions& Actions::New(const std::string& constructor, const std::vector<Actions>& arguments) {
+  PushArguments(*this, arguments);
+  const size_t dot = constructor.rfind('.');
+  if (dot == std::string::npos) return PushString(constructor).Action(kNewObject);
+  return GetVariable(constructor.substr(0, dot))
+      .PushString(constructor.substr(dot + 1))
+      .Action(kNewMethod);
+}
+
+Actions& Actions::InitArray(const std::vector<Actions>& elements) {
+  PushArguments(*this, elements);
+  return Action(kInitArray);
+}
+
+Actions& Actions::InitObject(const std::vector<std::pair<std::string, Actions>>& members) {
+  for (auto it = members.rbegin(); it != members.rend(); ++it)
+    PushString(it->first).Append(it->second);
+  PushInt(static_cast<int32_t>(members.size()));
+  return Action(kInitObject);
 }
 
 Actions& Actions::Function(const std::vector<std::string>& parameters, const Actions& body) {

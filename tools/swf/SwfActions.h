@@ -6,6 +6,7 @@
 //       .If(swf::Actions().GetVariable("_root.x"), swf::Actions().Stop());
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace swf {
@@ -35,6 +36,11 @@ class Actions {
   Actions& CallFunction(const std::string& name, const std::vector<Actions>& arguments);
   Actions& CallMethod(const Actions& object, const std::string& name,
                       const std::vector<Actions>& arguments);
+  // `new` of the constructor at the dotted path (as "flash.filters.BlurFilter"), left on the stack.
+  Actions& New(const std::string& constructor, const std::vector<Actions>& arguments);
+  // An array of the values, and an object of (name, value) members, left on the stack.
+  Actions& InitArray(const std::vector<Actions>& elements);
+  Actions& InitObject(const std::vector<std::pair<std::string, Actions>>& members);
   // An anonymous function, left on the stack.
   Actions& Function(const std::vector<std::string>& parameters, const Actions& body);
   Actions& Return();

@@ -17,19 +17,36 @@ enum TagCode : uint16_t {
   kDoAction = 12,
   kPlaceObject2 = 26,
   kDefineEditText = 37,
+  kDefineFont2 = 48,
   kFileAttributes = 69,
 };
 constexpr int kTwips = 20;
 
-// A dynamic text field in black, in the player's device font.
-std::string EditText(uint16_t id, const TextField& field) {
-  constexpr uint8_t kHasText = 0x80, kHasTextColor = 0x04;
-  constexpr uint8_t kNoSelect = 0x10, kBorder = 0x08;
+// A font with a name and no glyphs: the player draws its text with a font of the machine.
+std::string DeviceFont(uint16_t id, const std::string& name) {
+  constexpr uint8_t kWideCodes = 0x04;
   return swf::Bytes()
       .U16(id)
+      .U8(kWideCodes)
+      .U8(0)  // no language
+      .U8(static_cast<uint8_t>(name.size()))
+      .Raw(name)
+      .U16(0)  // no glyphs
+      .U16(2)  // the code table's offset, just past this field
+      .str();
+}
+
+// A dynamic text field in black, in a device font: the field's own or the player's default.
+std::string EditText(uint16_t id, uint16_t fontId, const TextField& field) {
+  constexpr uint8_t kHasText = 0x80, kHasTextColor = 0x04, kHasFont = 0x01;
+  constexpr uint8_t kNoSelect = 0x10, kBorder = 0x08;
+  swf::Bytes bytes;
+  bytes.U16(id)
       .Raw(Rect(0, field.width * kTwips, 0, field.height * kTwips))
-      .U8(kHasText | kHasTextColor)
-      .U8(kNoSelect | (field.border ? kBorder : 0))
+      .U8(kHasText | kHasTextColor | (fontId ? kHasFont : 0))
+      .U8(kNoSelect | (field.border ? kBorder : 0));
+  if (fontId) bytes.U16(fontId).U16(static_cast<uint16_t>(field.fontSize * kTwips));
+  return bytes
       .U32(0xff000000)  // RGBA: opaque black
       .String(field.variable)
       .String(field.text)
@@ -64,8 +81,13 @@ Movie::Movie(int version, Compression compression) : version_(version), compress
 }
 
 Movie& Movie::AddTextField(const TextField& field) {
+  uint16_t fontId = 0;
+  if (!field.font.empty()) {
+    fontId = static_cast<uint16_t>(nextCharacter_++);
+    pendingTags_ += Tag(kDefineFont2, DeviceFont(fontId, field.font));
+  }
   const uint16_t id = static_cast<uint16_t>(nextCharacter_++);
-  pendingTags_ += Tag(kDefineEditText, EditText(id, field));
+  pendingTags_ += Tag(kDefineEditText, EditText(id, fontId, field));
   pendingTags_ += Tag(kPlaceObject2, Placement(id, static_cast<uint16_t>(nextDepth_++), field));
   return *this;
 }

@@ -22,6 +22,10 @@ struct TextField {
   int x = 10, y = 10;         // pixels
   int width = 300, height = 40;
   bool border = false;  // a thin frame around the field, on a white ground
+  // A device font ("_sans", "_serif", "_typewriter" or a font's name) at `fontSize` pixels;
+  // empty for the player's default.
+  std::string font = "";
+  int fontSize = 12;
 };
 
 class Movie {
