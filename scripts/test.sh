@@ -29,7 +29,9 @@ CC=clang CXX=clang++ bash scripts/build.sh build-sanitize -DMARUNE_SANITIZE=ON -
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$here/tests/ubsan.supp
 echo "== sanitizer tests"
-ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2
+# Benchmarks print figures of the normal build above; under the sanitizers they only take time.
+ctest --test-dir build-sanitize -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2 \
+  -LE '^bench$'
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzzing"
