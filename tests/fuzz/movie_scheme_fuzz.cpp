@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/flash/MovieScheme.h"
@@ -76,10 +78,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+namespace {
+
+// What the response would carry: the host's own bytes, or the file it streams.
+std::string Served(const MovieScheme::Resource& resource) {
+  if (resource.file.empty()) return resource.content;
+  Check(std::filesystem::is_regular_file(resource.file));  // never a FIFO to block on
+  std::ifstream in(resource.file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MovieScheme::Resource resource = tree->scheme.Lookup(RequestPath(data, size));
-  Check(resource.content.find(kOutside) == std::string::npos);
+  const std::string served = Served(resource);
+  Check(served.find(kOutside) == std::string::npos);
   if (resource.status != 200) return 0;
-  Check(resource.content == tree->page || resource.content.rfind(kInside, 0) == 0);
+  Check(served == tree->page || served.rfind(kInside, 0) == 0);
   return 0;
 }
