@@ -66,6 +66,10 @@ void Serve(WebKitURISchemeRequest* request, gpointer) {
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(
       G_INPUT_STREAM(stream), size_error ? -1 : static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(response, ContentType(file));
+  // A fetch sees the type only in the headers: without it the wasm is not compiled as it streams.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", ContentType(file));
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
