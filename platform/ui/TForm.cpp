@@ -8,7 +8,6 @@
 
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TControl.h"
-#include "platform/ui/ThemeBackground.h"
 
 namespace {
 
@@ -54,6 +53,19 @@ void RequestFrameExtents(GdkWindow* window) {
   event.xclient.format = 32;
   XSendEvent(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_screen_get_root_window(screen)),
              False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The X server fills the window with the theme's background when it maps, so that the first
+// picture of the window is never the black of an area nobody has painted yet.
+void FillWithThemeBackground(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkRGBA background;
+  if (!window || !gtk_style_context_lookup_color(gtk_widget_get_style_context(widget),
+                                                 "theme_bg_color", &background))
+    return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(window, &background);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 bool IsPropertyChange(const GdkXEvent* xevent, const char* property) {
