@@ -8,6 +8,7 @@ using swf::Actions;
 
 // Ruffle's flag for what only movies of version 8 and later see.
 constexpr int kVersion8Only = 4096;
+constexpr int kDontEnum = 1;
 
 Actions SetPropFlags(const Actions& object, const Actions& names, int set, int clear) {
   return Actions()
@@ -66,8 +67,20 @@ std::string HostCallbackActions() {
 }
 
 std::string GotoFrameActions(int frame) {
+  // They end frame 1, which a movie may come back to: the flag, in _global where the movie's
+  // enumerations of its timeline do not meet it, says the jump was made. A jump to a frame that
+  // has not loaded yet leaves the playhead where it is; frame 1 runs again as the rest loads.
+  const Actions global = Actions().GetVariable("_global");
+  const Actions root = Actions().GetVariable("_level0");
+  const char* flag = "maruneStartJumped";
   return Actions()
-      .CallMethod(Actions().GetVariable("_level0"), "gotoAndPlay", {Actions().PushInt(frame + 1)})
-      .Pop()
+      .If(Actions().Append(global).GetMember(flag).Not(),
+          Actions()
+              .CallMethod(root, "gotoAndPlay", {Actions().PushInt(frame + 1)})
+              .Pop()
+              .SetMember(
+                  global, flag,
+                  Actions().Append(root).GetMember("_currentframe").PushInt(frame + 1).Equals())
+              .Append(SetPropFlags(global, Actions().PushString(flag), kDontEnum, 0)))
       .Bytes();
 }

@@ -17,5 +17,6 @@ inline constexpr char kCallbackTextMark[] = "=";
 // moment for movies below version 8), send the ready FSCommand, hide `flash` again.
 std::string HostCallbackActions();
 
-// Action bytes that send the movie to `frame` (counted from 0, as GotoFrame counts) and play on.
+// Action bytes that send the movie to `frame` (counted from 0, as GotoFrame counts) and play on,
+// the first time they run in a player only.
 std::string GotoFrameActions(int frame);

@@ -58,6 +58,27 @@ TEST_P(MovieHostFormats, StartUpShowsFrame21ThenTheBridgeServesTheMoviesCommands
   EXPECT_EQ(Opened(), std::vector<std::string>{course.Path() + "frame21.txt"});
 }
 
+// The jump happens once: a movie that comes back to frame 1 stays where its own actions send it.
+TEST_F(MovieHost, StartUpJumpsOnceWhenTheMovieComesBackToFrame1) {
+  using swf::Actions;
+  const Actions back = Actions().GetVariable("_root.back");
+  swf::Movie movie(8);
+  movie.AddFrame(
+      Actions().Stop().If(back, Actions().FSCommand("openFile", "back.txt").GotoFrame(24).Play()));
+  movie.AddFrames(19);
+  movie.AddFrame(Actions()
+                     .FSCommand("openFile", "frame21.txt")
+                     .If(back, Actions().FSCommand("exitExe", ""))
+                     .If(Actions().Append(back).Not(),
+                         Actions().SetVariable("_root.back", "1").GotoFrame(0).Play()));
+  movie.AddFrames(3);
+  movie.AddFrame(Actions().FSCommand("exitExe", "").Stop());
+  ASSERT_EQ(Run(movie), 0) << course.Folder().Read("host.log");
+  ASSERT_TRUE(programs.WaitForRuns("xdg-open", 2, 30000));
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{course.Path() + "frame21.txt", course.Path() + "back.txt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, MovieHostFormats,
                          ::testing::Values(MovieFormat{6, swf::Compression::None},
                                            MovieFormat{8, swf::Compression::None},

@@ -29,6 +29,7 @@ enum Code : uint8_t {
   kLess2 = 0x48,
   kEquals2 = 0x49,
   kGetMember = 0x4E,
+  kSetMember = 0x4F,
   kCallMethod = 0x52,
   kNewMethod = 0x53,
   kGotoFrame = 0x81,
@@ -101,6 +102,9 @@ Actions& Actions::SetVariable(const std::string& path, const std::string& value)
 }
 Actions& Actions::GetMember(const std::string& name) { return PushString(name).Action(kGetMember); }
 Actions& Actions::GetMember(const Actions& name) { return Append(name).Action(kGetMember); }
+Actions& Actions::SetMember(const Actions& object, const std::string& name, const Actions& value) {
+  return Append(object).PushString(name).Append(value).Action(kSetMember);
+}
 
 Actions& Actions::CallFunction(const std::string& name, const std::vector<Actions>& arguments) {
   PushArguments(*this, arguments);

@@ -28,6 +28,7 @@ class Actions {
   Actions& SetVariable(const std::string& path, const std::string& value);
   Actions& GetMember(const std::string& name);  // of the object on the stack
   Actions& GetMember(const Actions& name);      // the same with the name that `name` leaves
+  Actions& SetMember(const Actions& object, const std::string& name, const Actions& value);
   // The same with the path computed by `path`.
   Actions& GetVariable(const Actions& path);
   Actions& SetVariable(const Actions& path, const Actions& value);
