@@ -47,14 +47,28 @@ struct Candidate {
 
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> candidates = {
-      {"webgl", {.renderer = "webgl", .accelerated = true}},  // today's
-      {"webgl never", {.renderer = "webgl", .accelerated = false}},
-      {"canvas", {.renderer = "canvas", .accelerated = true}},
-      {"canvas never", {.renderer = "canvas", .accelerated = false}},
-      {"canvas never low", {.renderer = "canvas", .quality = "low", .accelerated = false}},
-      {"webgl never medium", {.renderer = "webgl", .quality = "medium", .accelerated = false}},
-      {"webgl never low", {.renderer = "webgl", .quality = "low", .accelerated = false}},
-      {"wgpu never", {.renderer = "wgpu-webgl", .accelerated = false}},
+      // Every frame drawn; the first is today's picture, which the others are compared with.
+      {"webgl", {.renderer = "webgl", .accelerated = true, .holdUnchangedFrames = false}},
+      {"webgl never", {.renderer = "webgl", .accelerated = false, .holdUnchangedFrames = false}},
+      {"canvas", {.renderer = "canvas", .accelerated = true, .holdUnchangedFrames = false}},
+      {"canvas never", {.renderer = "canvas", .accelerated = false, .holdUnchangedFrames = false}},
+      {"canvas never low",
+       {.renderer = "canvas",
+        .quality = "low",
+        .accelerated = false,
+        .holdUnchangedFrames = false}},
+      {"webgl never medium",
+       {.renderer = "webgl",
+        .quality = "medium",
+        .accelerated = false,
+        .holdUnchangedFrames = false}},
+      {"webgl never low",
+       {.renderer = "webgl", .quality = "low", .accelerated = false, .holdUnchangedFrames = false}},
+      {"wgpu never",
+       {.renderer = "wgpu-webgl", .accelerated = false, .holdUnchangedFrames = false}},
+      // Frames whose WebGL calls are the last drawn frame's held back.
+      {"webgl held", {.renderer = "webgl", .accelerated = true}},
+      {"webgl never held", {.renderer = "webgl", .accelerated = false}},
       {"chosen", {}},  // what this machine gets
   };
   return candidates;
@@ -193,36 +207,6 @@ void StartUp(const std::string& self, const std::string& dataHome, int runs) {
 }
 
 constexpr int kWarmUpMs = 5000, kMeasuredMs = 10000;
-
-// A still stage (shapes and text, stopped on frame 1), or a box that moves every frame; the
-// moving one says "lap" every 30 frames.
-swf::Movie DrawingMovie(bool animated) {
-  using swf::Actions;
-  auto call = [](const std::string& object, const std::string& method,
-                 std::vector<Actions> arguments) {
-    return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
-  };
-  auto n = [](int value) { return Actions().PushInt(value); };
-  Actions draw = call("_root", "createEmptyMovieClip", {Actions().PushString("box"), n(1)});
-  draw.Append(call("_root.box", "beginFill", {n(0x3366cc), n(60)}));
-  for (auto [x, y] : {std::pair{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}})
-    draw.Append(call("_root.box", x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
-  draw.Append(call("_root.box", "endFill", {}));
-  swf::Movie movie(8);
-  movie.AddTextField(
-      {.name = "label", .text = "MaRuNe", .x = 20, .y = 300, .font = "_sans", .fontSize = 24});
-  if (!animated) {
-    movie.AddFrame(draw.Stop());
-    return movie;
-  }
-  movie.AddFrame(draw);
-  for (int frame = 1; frame <= 30; ++frame) {
-    Actions step = Actions().SetVariable("_root.box._x", Actions().PushInt(frame * 12));
-    if (frame == 30) step.FSCommand("lap", "").GotoFrame(1).Play();
-    movie.AddFrame(step);
-  }
-  return movie;
-}
 
 // The child: play the movie for the warm-up and the measured time, then print the laps' rate.
 int PlayFor(size_t candidate, bool animated, const std::string& dataHome) {
