@@ -56,12 +56,15 @@ constexpr char kScript[] = R"SCRIPT(
   ].map((type) => type.prototype));
   const unknown = {};
   const counts = { drawn: 0, held: 0 };
+  let covered = false;  // the view's window wholly covered by others, as the host says
   Object.defineProperty(window, "maruneFrames", {
     value: Object.freeze({
       get drawn() { return counts.drawn; },
       get held() { return counts.held; },
+      set covered(value) { covered = Boolean(value); },
     }),
   });
+  const unseen = () => covered || document.hidden;
 
   const states = new WeakMap();  // by context
   const canvases = new WeakMap();  // the same, by canvas
@@ -132,8 +135,49 @@ constexpr char kScript[] = R"SCRIPT(
     return true;
   }
 
-  function make(context, calls) {
+  const FRAMEBUFFER = 0x8d40, READ_FRAMEBUFFER = 0x8ca8, DRAW_FRAMEBUFFER = 0x8ca9;
+  const SCISSOR_TEST = 0x0c11;
+  const real = {};  // WebGL's own calls, by name
+  for (const name of Object.getOwnPropertyNames(gl)) {
+    real[name] = Object.getOwnPropertyDescriptor(gl, name).value;
+  }
+  const clears = new Set([real.clear, real.clearBufferfi, real.clearBufferfv, real.clearBufferiv,
+                          real.clearBufferuiv]);
+  const pixels = new Set([...clears, real.blitFramebuffer, real.drawArrays, real.drawElements,
+                          real.drawArraysInstanced, real.drawElementsInstanced,
+                          real.drawRangeElements]);
+  // Whether the calls write pixels only to the canvas and to framebuffers that they first fill
+  // anew themselves, as a frame of the stage does, so that leaving them out loses no picture
+  // that a later frame would show.
+  function onlyFrame(calls) {
+    let draw = unknown, read = unknown, scissor = false;
+    const filled = new Set();
     for (let i = 0; i < calls.length; i += 2) {
+      const call = calls[i], args = calls[i + 1];
+      if (call === real.bindFramebuffer) {
+        if (args[0] === FRAMEBUFFER || args[0] === DRAW_FRAMEBUFFER) draw = args[1];
+        if (args[0] === FRAMEBUFFER || args[0] === READ_FRAMEBUFFER) read = args[1];
+      } else if ((call === real.enable || call === real.disable) && args[0] === SCISSOR_TEST) {
+        scissor = call === real.enable;
+      } else if (pixels.has(call)) {
+        if (draw === unknown) return false;
+        if (draw === null || draw === undefined) continue;  // the canvas
+        if (clears.has(call)) {
+          if (!scissor) filled.add(draw);
+        } else if (call === real.blitFramebuffer) {
+          if (!filled.has(read)) return false;
+          filled.add(draw);
+        } else if (!filled.has(draw)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  function make(context, calls, skipped = null) {
+    for (let i = 0; i < calls.length; i += 2) {
+      if (skipped && skipped.has(calls[i])) continue;
       try {
         calls[i].apply(context, calls[i + 1]);
       } catch (error) {
@@ -161,6 +205,13 @@ constexpr char kScript[] = R"SCRIPT(
         counts.held++;
         return;
       }
+      // A frame that nobody sees sets its state but leaves its pixels; the next seen one draws.
+      if (unseen() && onlyFrame(calls)) {
+        make(context, calls, pixels);
+        state.last = null;
+        counts.held++;
+        return;
+      }
       make(context, calls);
     }
     counts.drawn++;
@@ -172,26 +223,26 @@ constexpr char kScript[] = R"SCRIPT(
     if (name === "constructor" || typeof property.value !== "function" || making.has(name)) {
       continue;
     }
-    const real = property.value;
+    const made = property.value;
     gl[name] = held.has(name) ? function (...args) {
       const state = stateOf(this);
-      if (state.off) return real.apply(this, args);
+      if (state.off) return made.apply(this, args);
       if (!state.calls) begin(this, state);
-      if (state.passing) return real.apply(this, args);
+      if (state.passing) return made.apply(this, args);
       const copies = new Array(args.length);
       for (let i = 0; i < args.length; ++i) {
         copies[i] = copy(args[i]);
         if (copies[i] === unknown) {
           release(this, state);
-          return real.apply(this, args);
+          return made.apply(this, args);
         }
       }
-      state.calls.push(real, copies);
+      state.calls.push(made, copies);
     } : function (...args) {
       const state = stateOf(this);
       release(this, state);
       state.last = null;
-      const result = real.apply(this, args);
+      const result = made.apply(this, args);
       // An extension's own calls would pass the held ones: the context is then left alone.
       if (name === "getExtension" && result) {
         for (const member in result) if (typeof result[member] === "function") state.off = true;

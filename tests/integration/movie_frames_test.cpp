@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -113,3 +114,61 @@ TEST(MovieFramesChanged, TheNewTextAndANewSizeAreDrawnAsWithoutHolding) {
   EXPECT_EQ(held.text.Differences(drawn.text, 0), 0);
   EXPECT_EQ(held.resized.Differences(drawn.resized, 0), 0);
 }
+
+namespace {
+
+struct Unseen {
+  const char* name;
+  std::function<std::function<void()>(MovieHarness&)> hide;  // gives what shows it again
+};
+
+void PrintTo(const Unseen& unseen, std::ostream* out) { *out << unseen.name; }
+
+class UnseenMovieFrames : public testing::TestWithParam<Unseen> {};
+
+// Another window over the whole screen.
+std::function<void()> Cover(MovieHarness&) {
+  GtkWidget* cover = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_move(GTK_WINDOW(cover), 0, 0);
+  GdkRectangle screen;
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  gtk_window_set_default_size(GTK_WINDOW(cover), screen.width, screen.height);
+  gtk_widget_show(cover);
+  return [cover] { gtk_widget_destroy(cover); };
+}
+
+std::function<void()> Hide(MovieHarness& harness) {
+  GtkWidget* window = GTK_WIDGET(harness.form->Window());
+  gtk_widget_hide(window);
+  return [window] { gtk_widget_show(window); };
+}
+
+}  // namespace
+
+// While nobody can see the movie its frames are not drawn, yet it plays on; seen again, it
+// draws again and the screen follows its frames.
+TEST_P(UnseenMovieFrames, AMovieNobodySeesIsNotDrawnButPlaysOn) {
+  MovieHarness harness;
+  harness.Play(DrawingMovie(true));
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.backend->Ready(); }));
+  RunMainLoopFor(500);
+  const std::function<void()> show = GetParam().hide(harness);
+  RunMainLoopFor(500);  // the page told
+  const long drawnBefore = DrawnFrames(harness);
+  const size_t lapsBefore = harness.Arguments("lap").size();
+  RunMainLoopFor(2500);
+  EXPECT_EQ(DrawnFrames(harness), drawnBefore);
+  EXPECT_GE(harness.Arguments("lap").size(), lapsBefore + 2);
+
+  show();
+  RunMainLoopFor(500);
+  const long drawnShown = DrawnFrames(harness);
+  const Picture before = Shown(harness);
+  RunMainLoopFor(500);
+  EXPECT_GE(DrawnFrames(harness) - drawnShown, 8);
+  EXPECT_GT(Shown(harness).Differences(before, 24), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnseenMovieFrames,
+                         testing::Values(Unseen{"Covered", Cover}, Unseen{"Hidden", Hide}),
+                         [](const auto& info) { return std::string(info.param.name); });
