@@ -117,6 +117,44 @@ TEST(MovieFramesChanged, TheNewTextAndANewSizeAreDrawnAsWithoutHolding) {
 
 namespace {
 
+// Puts the pointer at (x, y) of the view.
+void PointAt(MovieHarness& harness, int x, int y) {
+  GtkWidget* view = harness.backend->Widget();
+  GtkWidget* window = gtk_widget_get_toplevel(view);
+  int inWindowX, inWindowY, left, top;
+  gtk_widget_translate_coordinates(view, window, x, y, &inWindowX, &inWindowY);
+  gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  gdk_device_warp(gdk_seat_get_pointer(seat), gdk_screen_get_default(), left + inWindowX,
+                  top + inWindowY);
+}
+
+}  // namespace
+
+// A movie that follows the pointer draws nothing while the pointer rests and the new picture
+// as soon as it moves.
+TEST(MovieFramesPointer, MovingThePointerDrawsThePictureItChanges) {
+  MovieHarness harness;
+  harness.Play(PointerMovie());
+  ASSERT_TRUE(harness.RunUntil([&] { return harness.backend->Ready(); }));
+  PointAt(harness, 100, 100);
+  RunMainLoopFor(1000);
+  const long resting = DrawnFrames(harness);
+  const Picture before = Shown(harness);
+  RunMainLoopFor(500);
+  EXPECT_EQ(DrawnFrames(harness), resting);
+
+  PointAt(harness, 400, 300);
+  RunMainLoopFor(500);
+  EXPECT_GT(DrawnFrames(harness), resting);
+  const Picture moved = Shown(harness);
+  EXPECT_GT(moved.Differences(before, 24), 1000);
+  RunMainLoopFor(500);
+  EXPECT_EQ(Shown(harness).Differences(moved, 0), 0);
+}
+
+namespace {
+
 struct Unseen {
   const char* name;
   std::function<std::function<void()>(MovieHarness&)> hide;  // gives what shows it again

@@ -39,7 +39,11 @@ swf::Movie FrameMovie(const MovieFormat& format, int frames, const std::string& 
   return movie;
 }
 
-swf::Movie DrawingMovie(bool animated) {
+namespace {
+
+// Makes the clip "box", a translucent rectangle at the stage's top left, and the device-text
+// field "label".
+Actions DrawBox(swf::Movie& movie) {
   auto call = [](const std::string& object, const std::string& method,
                  std::vector<Actions> arguments) {
     return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
@@ -49,10 +53,16 @@ swf::Movie DrawingMovie(bool animated) {
   draw.Append(call("_root.box", "beginFill", {n(0x3366cc), n(60)}));
   for (auto [x, y] : {std::pair{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}})
     draw.Append(call("_root.box", x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
-  draw.Append(call("_root.box", "endFill", {}));
-  swf::Movie movie(8);
   movie.AddTextField(
       {.name = "label", .text = "MaRuNe", .x = 20, .y = 300, .font = "_sans", .fontSize = 24});
+  return draw.Append(call("_root.box", "endFill", {}));
+}
+
+}  // namespace
+
+swf::Movie DrawingMovie(bool animated) {
+  swf::Movie movie(8);
+  Actions draw = DrawBox(movie);
   if (!animated) {
     movie.AddFrame(draw.Stop());
     return movie;
@@ -63,5 +73,15 @@ swf::Movie DrawingMovie(bool animated) {
     if (frame == 30) step.FSCommand("lap", "").GotoFrame(1).Play();
     movie.AddFrame(step);
   }
+  return movie;
+}
+
+swf::Movie PointerMovie() {
+  swf::Movie movie(8);
+  movie.AddFrame(DrawBox(movie));
+  movie.AddFrame(Actions()
+                     .SetVariable("_root.box._x", Actions().GetVariable("_root._xmouse"))
+                     .SetVariable("_root.box._y", Actions().GetVariable("_root._ymouse")));
+  movie.AddFrame(Actions().GotoFrame(1).Play());
   return movie;
 }

@@ -29,3 +29,5 @@ swf::Movie FrameMovie(const MovieFormat& format, int frames, const std::string& 
 // A still stage (a box and the device-text field "label", stopped on frame 1), or the same box
 // moving every frame; the moving one says "lap" every 30 frames.
 swf::Movie DrawingMovie(bool animated);
+// The same box, put where the pointer is on every frame.
+swf::Movie PointerMovie();
