@@ -71,7 +71,7 @@ constexpr char kScript[] = R"SCRIPT(
   function stateOf(context) {
     let state = states.get(context);
     if (!state) {
-      state = { calls: null, passing: false, last: null, off: false };
+      state = { calls: null, passing: false, last: null, filled: null, off: false };
       states.set(context, state);
       canvases.set(context.canvas, state);
       context.canvas.addEventListener("webglcontextlost", () => { state.last = null; });
@@ -146,10 +146,9 @@ constexpr char kScript[] = R"SCRIPT(
   const pixels = new Set([...clears, real.blitFramebuffer, real.drawArrays, real.drawElements,
                           real.drawArraysInstanced, real.drawElementsInstanced,
                           real.drawRangeElements]);
-  // Whether the calls write pixels only to the canvas and to framebuffers that they first fill
-  // anew themselves, as a frame of the stage does, so that leaving them out loses no picture
-  // that a later frame would show.
-  function onlyFrame(calls) {
+  // The framebuffers that the calls fill anew (clear whole, or blit into from one they filled)
+  // and draw into; null when they draw into one that they did not fill first.
+  function filledBy(calls) {
     let draw = unknown, read = unknown, scissor = false;
     const filled = new Set();
     for (let i = 0; i < calls.length; i += 2) {
@@ -160,18 +159,26 @@ constexpr char kScript[] = R"SCRIPT(
       } else if ((call === real.enable || call === real.disable) && args[0] === SCISSOR_TEST) {
         scissor = call === real.enable;
       } else if (pixels.has(call)) {
-        if (draw === unknown) return false;
+        if (draw === unknown) return null;
         if (draw === null || draw === undefined) continue;  // the canvas
         if (clears.has(call)) {
           if (!scissor) filled.add(draw);
         } else if (call === real.blitFramebuffer) {
-          if (!filled.has(read)) return false;
+          if (!filled.has(read)) return null;
           filled.add(draw);
         } else if (!filled.has(draw)) {
-          return false;
+          return null;
         }
       }
     }
+    return filled;
+  }
+  // Whether leaving out the calls' pixels loses no picture that a later frame would show: they
+  // draw only into the canvas and into framebuffers that they, and the frame before, fill anew,
+  // as the stage's frames do, and not into a movie's bitmap that keeps its pixels.
+  function onlyFrame(filled, before) {
+    if (!filled || !before) return false;
+    for (const framebuffer of filled) if (!before.has(framebuffer)) return false;
     return true;
   }
 
@@ -206,13 +213,17 @@ constexpr char kScript[] = R"SCRIPT(
         return;
       }
       // A frame that nobody sees sets its state but leaves its pixels; the next seen one draws.
-      if (unseen() && onlyFrame(calls)) {
+      const filled = filledBy(calls), before = state.filled;
+      state.filled = filled;
+      if (unseen() && onlyFrame(filled, before)) {
         make(context, calls, pixels);
         state.last = null;
         counts.held++;
         return;
       }
       make(context, calls);
+    } else {
+      state.filled = null;
     }
     counts.drawn++;
     state.last = passed || state.off ? null : calls;
