@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/flash/HostCallbacks.h"
+#include "platform/flash/UnchangedFrames.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ ruffle-player { display: block; width: 100%; height: 100%; }
   };
 })();
 </script>
-<script src="@RUFFLE@ruffle.js"></script>
+@FRAMES@<script src="@RUFFLE@ruffle.js"></script>
 </head>
 <body>
 <script>
@@ -165,6 +166,10 @@ std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUr
   Fill(page, "@BACKGROUND@", stageColour ? colour : "transparent");
   // Ruffle clears its canvas with this until the movie's own colour arrives, black without it.
   Fill(page, "@STAGE@", stageColour ? std::string("backgroundColor: \"") + colour + "\"," : "");
+  Fill(page, "@FRAMES@",
+       options.holdUnchangedFrames
+           ? std::string("<script>") + UnchangedFramesScript() + "</script>\n"
+           : "");
   Fill(page, "@HANDLER@", kPlayerMessageHandler);
   Fill(page, "@RUFFLE@", ruffleUrl);
   Fill(page, "@RENDERER@", RendererSetting(options.renderer));

@@ -20,6 +20,9 @@ struct RuffleOptions {
   // paints in the host. On software GL compositing costs the web process more than the movie
   // itself (a still movie: about 150 % of a core with it, 100 % without) and draws the same.
   bool accelerated = HasGpuRenderNode();
+  // Whether a frame whose WebGL calls are the last drawn frame's is left undrawn: a stopped
+  // movie then costs the view no repaints.
+  bool holdUnchangedFrames = true;
 };
 
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative

@@ -114,6 +114,13 @@ struct RuffleMovieBackend::Signals {
       static_cast<RuffleMovieBackend*>(self)->Recover();
   }
 
+  // X tells a window that others cover it wholly; with a compositing desktop it never does.
+  static gboolean VisibilityChanged(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+    static_cast<RuffleMovieBackend*>(self)->SetCovered(event->state ==
+                                                       GDK_VISIBILITY_FULLY_OBSCURED);
+    return FALSE;
+  }
+
   static gboolean ShowGiveUpBox(gpointer self) {
     static_cast<RuffleMovieBackend*>(self)->giveUpBox_ = 0;
     if (Application)
@@ -175,6 +182,9 @@ void RuffleMovieBackend::ConnectSignals() {
   g_signal_connect(view_.get(), "create", G_CALLBACK(Signals::Create), this);
   g_signal_connect(view_.get(), "context-menu", G_CALLBACK(Signals::ContextMenu), this);
   g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(Signals::WebProcessTerminated),
+                   this);
+  gtk_widget_add_events(view_.get(), GDK_VISIBILITY_NOTIFY_MASK);
+  g_signal_connect(view_.get(), "visibility-notify-event", G_CALLBACK(Signals::VisibilityChanged),
                    this);
 }
 
@@ -251,8 +261,22 @@ void RuffleMovieBackend::Received(JSCValue* message) {
   }
 }
 
+// A covered view's page leaves its frames undrawn, as a hidden page's; the movie plays on.
+void RuffleMovieBackend::SetCovered(bool covered) {
+  covered_ = covered;
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+  // Booleans cannot be passed: a number stands for one.
+  g_variant_builder_add(&arguments, "{sv}", "covered", g_variant_new_int32(covered));
+  constexpr char kBody[] = "if (window.maruneFrames) window.maruneFrames.covered = covered;";
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), kBody, -1,
+                                                 g_variant_builder_end(&arguments), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
 void RuffleMovieBackend::BecomeReady() {
   ready_ = true;
+  if (covered_) SetCovered(true);  // a page loaded again starts uncovered
   std::vector<HostCall> calls = std::move(queued_);
   queued_.clear();
   for (const HostCall& call : calls) Deliver(call);

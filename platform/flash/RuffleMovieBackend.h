@@ -46,6 +46,7 @@ class RuffleMovieBackend : public MovieBackend {
   void Call(HostCall call);
   void Deliver(const HostCall& call);
   void Received(JSCValue* message);
+  void SetCovered(bool covered);
   void BecomeReady();
   void QueueFSCommand(WideString command, WideString args);
   void Recover();
@@ -57,6 +58,7 @@ class RuffleMovieBackend : public MovieBackend {
   MovieScheme* scheme_;  // owned by the context
   bool loaded_ = false;
   bool ready_ = false;
+  bool covered_ = false;  // by other windows, wholly
   int reloads_ = 0;
   ReloadBudget reloadBudget_;
   bool givenUp_ = false;

@@ -1,6 +1,7 @@
 // Figures for the movie control, printed, never asserted:
-//  - CPU per process (host, web process, network process) over ten seconds for a still movie and
-//    an animated one, under each candidate drawing setting, side by side;
+//  - CPU per process (host, web process, network process) over ten seconds for a still movie, an
+//    animated one and the animated one under a window that covers it, under each candidate
+//    drawing setting, side by side;
 //  - exec to the first frame drawn and to the first FSCommand, and the host's jump to frame 21
 //    after the movie is ready, for today's setting and the chosen one: each run starts this
 //    program afresh as a child;
@@ -8,6 +9,7 @@
 //  - the FSCommand -> SetVariable -> echo round trip inside one running movie.
 // Run under a display: tests/support/with-display.sh build/tests/bench/bench_movie [RUNS
 // [cpu|fidelity]]
+#include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/flash/GObjectRef.h"
 #include "tests/support/MovieHarness.h"
 #include "tests/support/ProcessTree.h"
 #include "tests/support/TestMovies.h"
@@ -47,14 +50,28 @@ struct Candidate {
 
 const std::vector<Candidate>& Candidates() {
   static const std::vector<Candidate> candidates = {
-      {"webgl", {.renderer = "webgl", .accelerated = true}},  // today's
-      {"webgl never", {.renderer = "webgl", .accelerated = false}},
-      {"canvas", {.renderer = "canvas", .accelerated = true}},
-      {"canvas never", {.renderer = "canvas", .accelerated = false}},
-      {"canvas never low", {.renderer = "canvas", .quality = "low", .accelerated = false}},
-      {"webgl never medium", {.renderer = "webgl", .quality = "medium", .accelerated = false}},
-      {"webgl never low", {.renderer = "webgl", .quality = "low", .accelerated = false}},
-      {"wgpu never", {.renderer = "wgpu-webgl", .accelerated = false}},
+      // Every frame drawn; the first is today's picture, which the others are compared with.
+      {"webgl", {.renderer = "webgl", .accelerated = true, .holdUnchangedFrames = false}},
+      {"webgl never", {.renderer = "webgl", .accelerated = false, .holdUnchangedFrames = false}},
+      {"canvas", {.renderer = "canvas", .accelerated = true, .holdUnchangedFrames = false}},
+      {"canvas never", {.renderer = "canvas", .accelerated = false, .holdUnchangedFrames = false}},
+      {"canvas never low",
+       {.renderer = "canvas",
+        .quality = "low",
+        .accelerated = false,
+        .holdUnchangedFrames = false}},
+      {"webgl never medium",
+       {.renderer = "webgl",
+        .quality = "medium",
+        .accelerated = false,
+        .holdUnchangedFrames = false}},
+      {"webgl never low",
+       {.renderer = "webgl", .quality = "low", .accelerated = false, .holdUnchangedFrames = false}},
+      {"wgpu never",
+       {.renderer = "wgpu-webgl", .accelerated = false, .holdUnchangedFrames = false}},
+      // Frames whose WebGL calls are the last drawn frame's held back.
+      {"webgl held", {.renderer = "webgl", .accelerated = true}},
+      {"webgl never held", {.renderer = "webgl", .accelerated = false}},
       {"chosen", {}},  // what this machine gets
   };
   return candidates;
@@ -194,44 +211,35 @@ void StartUp(const std::string& self, const std::string& dataHome, int runs) {
 
 constexpr int kWarmUpMs = 5000, kMeasuredMs = 10000;
 
-// A still stage (shapes and text, stopped on frame 1), or a box that moves every frame; the
-// moving one says "lap" every 30 frames.
-swf::Movie DrawingMovie(bool animated) {
-  using swf::Actions;
-  auto call = [](const std::string& object, const std::string& method,
-                 std::vector<Actions> arguments) {
-    return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
-  };
-  auto n = [](int value) { return Actions().PushInt(value); };
-  Actions draw = call("_root", "createEmptyMovieClip", {Actions().PushString("box"), n(1)});
-  draw.Append(call("_root.box", "beginFill", {n(0x3366cc), n(60)}));
-  for (auto [x, y] : {std::pair{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}})
-    draw.Append(call("_root.box", x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
-  draw.Append(call("_root.box", "endFill", {}));
-  swf::Movie movie(8);
-  movie.AddTextField(
-      {.name = "label", .text = "MaRuNe", .x = 20, .y = 300, .font = "_sans", .fontSize = 24});
-  if (!animated) {
-    movie.AddFrame(draw.Stop());
-    return movie;
-  }
-  movie.AddFrame(draw);
-  for (int frame = 1; frame <= 30; ++frame) {
-    Actions step = Actions().SetVariable("_root.box._x", Actions().PushInt(frame * 12));
-    if (frame == 30) step.FSCommand("lap", "").GotoFrame(1).Play();
-    movie.AddFrame(step);
-  }
-  return movie;
+// What is measured: a still movie, a moving one, and the moving one under another window that
+// covers the whole screen.
+struct Scene {
+  const char* label;
+  bool animated, covered;
+};
+constexpr Scene kScenes[] = {
+    {"still", false, false}, {"animated", true, false}, {"covered", true, true}};
+
+// Another window over the whole screen, from now on.
+GObjectRef<GtkWidget> Cover() {
+  GObjectRef<GtkWidget> cover(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  GdkRectangle screen;
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  gtk_window_move(GTK_WINDOW(cover.get()), 0, 0);
+  gtk_window_set_default_size(GTK_WINDOW(cover.get()), screen.width, screen.height);
+  gtk_widget_show(cover.get());
+  return cover;
 }
 
 // The child: play the movie for the warm-up and the measured time, then print the laps' rate.
-int PlayFor(size_t candidate, bool animated, const std::string& dataHome) {
+int PlayFor(size_t candidate, const Scene& scene, const std::string& dataHome) {
   MovieHarness harness(Candidates()[candidate].options, dataHome);
+  const GObjectRef<GtkWidget> cover = scene.covered ? Cover() : GObjectRef<GtkWidget>();
   std::vector<Clock::time_point> laps;
   harness.flash->OnFSCommand = [&](TObject*, const WideString&, const WideString&) {
     laps.push_back(Clock::now());
   };
-  harness.Play(DrawingMovie(animated));
+  harness.Play(DrawingMovie(scene.animated));
   const auto start = Clock::now();
   harness.RunUntil([] { return false; }, kWarmUpMs + kMeasuredMs);
   double fps = 0;
@@ -241,6 +249,7 @@ int PlayFor(size_t candidate, bool animated, const std::string& dataHome) {
   if (measured.size() > 1)
     fps = 30.0 * (measured.size() - 1) / (Milliseconds(measured.back() - measured.front()) / 1000);
   std::printf("%.1f\n", fps);
+  if (cover.get()) gtk_widget_destroy(cover.get());
   return 0;
 }
 
@@ -250,11 +259,11 @@ struct CpuFigures {
   std::string fps;
 };
 
-CpuFigures MeasureCpu(const std::string& self, size_t candidate, bool animated,
+CpuFigures MeasureCpu(const std::string& self, size_t candidate, size_t scene,
                       const std::string& dataHome) {
   int output = -1;
   const pid_t pid = SpawnSelf(
-      self, {"--play", std::to_string(candidate), animated ? "1" : "0", dataHome}, output);
+      self, {"--play", std::to_string(candidate), std::to_string(scene), dataHome}, output);
   CpuFigures figures;
   if (pid < 0) return figures;
   std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
@@ -284,15 +293,16 @@ void CpuPerCandidate(const std::string& self, const std::string& dataHome) {
               "total", "fps");
   const char* only =
       getenv("MARUNE_BENCH_CANDIDATES");  // a comma list of indexes, for a quick look
-  for (bool animated : {false, true})
+  for (size_t scene = 0; scene < std::size(kScenes); ++scene)
     for (size_t c = 0; c < Candidates().size(); ++c) {
       if (only &&
           !strstr((std::string(",") + only + ",").c_str(), ("," + std::to_string(c) + ",").c_str()))
         continue;
-      CpuFigures f = MeasureCpu(self, c, animated, dataHome);
+      CpuFigures f = MeasureCpu(self, c, scene, dataHome);
       std::printf("%-18s %-8s %7.1f %9.1f %9.1f %7.1f %6s\n", Candidates()[c].label,
-                  animated ? "animated" : "still", f.percent["host"], f.percent["WebKitWebProces"],
-                  f.percent["WebKitNetworkPr"], f.total, animated ? f.fps.c_str() : "-");
+                  kScenes[scene].label, f.percent["host"], f.percent["WebKitWebProces"],
+                  f.percent["WebKitNetworkPr"], f.total,
+                  kScenes[scene].animated ? f.fps.c_str() : "-");
       std::fflush(stdout);
     }
 }
@@ -423,7 +433,8 @@ void RoundTrip(int rounds) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--play")
-    return PlayFor(std::strtoul(argv[2], nullptr, 10), std::string(argv[3]) == "1", argv[4]);
+    return PlayFor(std::strtoul(argv[2], nullptr, 10),
+                   kScenes[std::min<size_t>(std::strtoul(argv[3], nullptr, 10), 2)], argv[4]);
   if (argc == 4 && std::string(argv[1]) == "--first-command")
     return FirstCommand(std::strtoul(argv[2], nullptr, 10), argv[3]);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

@@ -25,3 +25,9 @@ swf::Movie EchoMovie(const MovieFormat& format, const std::vector<std::string>& 
 // Stops at frame 1; every frame n from 1 to `frames` sends the FSCommand `command` with the
 // argument "n"; the last frame stops again.
 swf::Movie FrameMovie(const MovieFormat& format, int frames, const std::string& command);
+
+// A still stage (a box and the device-text field "label", stopped on frame 1), or the same box
+// moving every frame; the moving one says "lap" every 30 frames.
+swf::Movie DrawingMovie(bool animated);
+// The same box, put where the pointer is on every frame.
+swf::Movie PointerMovie();
