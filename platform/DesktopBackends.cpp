@@ -5,6 +5,7 @@
 #include "platform/ui/PlatformBackends.h"
 
 PlatformBackends MakeDesktopBackends() {
+  RuffleMovieBackend::PrepareWebProcesses();
   PlatformBackends backends;
   backends.Dialogs = std::make_unique<GtkDialogBackend>();
   backends.System = std::make_unique<DesktopSystemQueries>();

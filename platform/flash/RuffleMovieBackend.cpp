@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/flash/HostCallbacks.h"
@@ -136,6 +137,11 @@ struct RuffleMovieBackend::Signals {
     return G_SOURCE_REMOVE;
   }
 };
+
+// Without SIMD in JavaScriptCore Ruffle loads its wasm build that uses no extensions: that
+// build has the player ready about 100 ms sooner and runs a movie at the same cost. A value
+// already in the environment is left as it is.
+void RuffleMovieBackend::PrepareWebProcesses() { setenv("JSC_useWasmSIMD", "0", 0); }
 
 RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
     : context_(NewContext()),

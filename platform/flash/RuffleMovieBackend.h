@@ -16,6 +16,10 @@ class MovieScheme;
 
 class RuffleMovieBackend : public MovieBackend {
  public:
+  // Sets what the web processes take from the environment when they start; called before the
+  // program starts any thread, since the environment is not safe to change beside them.
+  static void PrepareWebProcesses();
+
   explicit RuffleMovieBackend(RuffleOptions options = {});
   ~RuffleMovieBackend() override;
   RuffleMovieBackend(const RuffleMovieBackend&) = delete;

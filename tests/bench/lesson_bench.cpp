@@ -86,12 +86,12 @@ double TimeRun(const std::string& executable, const std::string& folder, FakePro
 
 }  // namespace
 
-// bench_lesson [RUNS [OTHER_EXECUTABLE]]: with a second executable (an older build, say), the
-// two run in turn, so that the machine's load hits both alike; the bare page runs in each round.
+// bench_lesson [RUNS [OTHER_EXECUTABLE...]]: with more executables (an older build, say), they
+// run in turn, so that the machine's load hits both alike; the bare page runs in each round.
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   std::vector<std::string> executables = {MARUNE_EXECUTABLE};
-  if (argc > 2) executables.push_back(argv[2]);
+  for (int a = 2; a < argc; ++a) executables.push_back(argv[a]);
   TempFolder home;  // one profile for every run, as a learner's is
   setenv("XDG_DATA_HOME", (home.Path() + "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home.Path() + "cache").c_str(), 1);

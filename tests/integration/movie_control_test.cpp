@@ -156,6 +156,22 @@ TEST(MovieControl, TheSchemeStreamsFilesWithTheirTypeSoWasmCompilesAsItArrives) 
       "text/plain " + std::to_string(large.size()) + " y");
 }
 
+// Ruffle loads its plain wasm build when the engine refuses a SIMD module: the web process
+// starts without SIMD, the build that is ready sooner on JavaScriptCore.
+TEST(MovieControl, ThePagesEngineRefusesSimdSoRuffleLoadsItsPlainBuild) {
+  MovieHarness harness;
+  harness.Play(CommandMovie(kSwf8, {{"started", ""}}));
+  ASSERT_TRUE(harness.WaitForCommands(1));
+  // One function that returns a v128 constant, and the same one returning an i32.
+  EXPECT_EQ(harness.Evaluate(R"(
+      const header = [0, 97, 115, 109, 1, 0, 0, 0];
+      const simd = [...header, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                    10, 22, 1, 20, 0, 253, 12, ...new Array(16).fill(0), 11];
+      const plain = [...header, 1, 5, 1, 96, 0, 1, 127, 3, 2, 1, 0, 10, 6, 1, 4, 0, 65, 0, 11];
+      return [simd, plain].map((bytes) => WebAssembly.validate(new Uint8Array(bytes))).join(" ");)"),
+            "false true");
+}
+
 TEST(MovieControl, WebLinksOpenOnTheDesktopAndTheViewStaysOnTheMovie) {
   FakePrograms programs;
   programs.Add("xdg-open");

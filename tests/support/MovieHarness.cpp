@@ -13,6 +13,7 @@ MovieHarness::MovieHarness(RuffleOptions options, const std::string& dataHome) {
   const std::string data = dataHome.empty() ? home.Path() : dataHome;
   setenv("XDG_DATA_HOME", (data + "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (data + "cache").c_str(), 1);
+  RuffleMovieBackend::PrepareWebProcesses();
   PlatformBackends backends;
   auto recording = std::make_unique<RecordingDialogs>();
   dialogs = recording.get();
