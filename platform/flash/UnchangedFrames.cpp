@@ -71,10 +71,13 @@ constexpr char kScript[] = R"SCRIPT(
   function stateOf(context) {
     let state = states.get(context);
     if (!state) {
-      state = { calls: null, passing: false, last: null, filled: null, off: false };
+      state = { calls: null, passing: false, last: null, matched: -1, filled: null, off: false };
       states.set(context, state);
       canvases.set(context.canvas, state);
-      context.canvas.addEventListener("webglcontextlost", () => { state.last = null; });
+      context.canvas.addEventListener("webglcontextlost", () => {
+        stopMatching(state);
+        state.last = null;
+      });
     }
     return state;
   }
@@ -92,7 +95,10 @@ constexpr char kScript[] = R"SCRIPT(
       ...property,
       set(value) {
         const state = canvases.get(this);
-        if (state) state.last = null;
+        if (state) {
+          stopMatching(state);
+          state.last = null;
+        }
         property.set.call(this, value);
       },
     });
@@ -109,28 +115,28 @@ constexpr char kScript[] = R"SCRIPT(
     }
     return unknown;
   }
-  function words(view) {
-    const bytes = view.byteLength;
-    return bytes % 4 ? new Uint8Array(view.buffer, view.byteOffset, bytes)
-                     : new Int32Array(view.buffer, view.byteOffset, bytes / 4);
-  }
+  // Equal element by element, zeros by their sign too; a NaN never equals, so it draws.
   function same(a, b) {
     if (Object.is(a, b)) return true;
     if (a === null || b === null || typeof a !== "object" || typeof b !== "object" ||
         Object.getPrototypeOf(a) !== Object.getPrototypeOf(b) || a.length !== b.length) {
       return false;
     }
-    if (Array.isArray(a)) return a.every((item, i) => Object.is(item, b[i]));
-    const x = words(a), y = words(b);
-    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+    for (let i = 0; i < a.length; ++i) {
+      const x = a[i], y = b[i];
+      if (x !== y || (x === 0 && 1 / x !== 1 / y)) return false;
+    }
+    return true;
+  }
+  function sameArguments(a, b) {
+    if (a.length !== b.length) return false;
+    for (let j = 0; j < a.length; ++j) if (!same(a[j], b[j])) return false;
     return true;
   }
   function sameCalls(a, b) {
     if (a.length !== b.length) return false;
     for (let i = 0; i < a.length; i += 2) {
-      const x = a[i + 1], y = b[i + 1];
-      if (a[i] !== b[i] || x.length !== y.length) return false;
-      for (let j = 0; j < x.length; ++j) if (!same(x[j], y[j])) return false;
+      if (a[i] !== b[i] || !sameArguments(a[i + 1], b[i + 1])) return false;
     }
     return true;
   }
@@ -192,17 +198,33 @@ constexpr char kScript[] = R"SCRIPT(
       }
     }
   }
+  // While a frame repeats the last one drawn, `matched` counts the entries of `last` it has
+  // repeated and nothing is copied: a still movie's frames allocate nothing.
   function begin(context, state) {
     state.calls = [];
+    state.matched = state.last ? 0 : -1;
     queueMicrotask(() => end(context, state));
+  }
+  function stopMatching(state) {
+    if (state.matched < 0) return;
+    state.calls = state.last.slice(0, state.matched);
+    state.matched = -1;
   }
   // Makes the held calls now; the rest of the task's calls go straight to the context.
   function release(context, state) {
     if (!state.calls || state.passing) return;
+    stopMatching(state);
     make(context, state.calls);
     state.passing = true;
   }
   function end(context, state) {
+    if (state.matched >= 0 && state.matched === state.last.length) {
+      state.matched = -1;
+      state.calls = null;
+      counts.held++;
+      return;
+    }
+    stopMatching(state);
     const calls = state.calls, passed = state.passing;
     state.calls = null;
     state.passing = false;
@@ -240,6 +262,14 @@ constexpr char kScript[] = R"SCRIPT(
       if (state.off) return made.apply(this, args);
       if (!state.calls) begin(this, state);
       if (state.passing) return made.apply(this, args);
+      if (state.matched >= 0) {
+        const last = state.last, at = state.matched;
+        if (at < last.length && last[at] === made && sameArguments(args, last[at + 1])) {
+          state.matched = at + 2;
+          return;
+        }
+        stopMatching(state);
+      }
       const copies = new Array(args.length);
       for (let i = 0; i < args.length; ++i) {
         copies[i] = copy(args[i]);
