@@ -118,8 +118,10 @@ constexpr char kScript[] = R"SCRIPT(
   // Equal element by element, zeros by their sign too; a NaN never equals, so it draws.
   function same(a, b) {
     if (Object.is(a, b)) return true;
+    // Only copies of contents compare by contents; two WebGL objects are two objects.
     if (a === null || b === null || typeof a !== "object" || typeof b !== "object" ||
-        Object.getPrototypeOf(a) !== Object.getPrototypeOf(b) || a.length !== b.length) {
+        Object.getPrototypeOf(a) !== Object.getPrototypeOf(b) ||
+        !(Array.isArray(a) || ArrayBuffer.isView(a)) || a.length !== b.length) {
       return false;
     }
     for (let i = 0; i < a.length; ++i) {
