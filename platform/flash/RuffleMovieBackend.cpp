@@ -249,7 +249,12 @@ void RuffleMovieBackend::Deliver(const HostCall& call) {
     g_variant_builder_add(&arguments, "{sv}", "b", g_variant_new_string(value.c_str()));
   }
   constexpr char kBody[] = "window.maruneHost.call(method, a, b);";
-  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), kBody, -1,
+  RunInPage(kBody, arguments);
+}
+
+// Runs `body` in the player page with the builder's entries as its named arguments.
+void RuffleMovieBackend::RunInPage(const char* body, GVariantBuilder& arguments) {
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), body, -1,
                                                  g_variant_builder_end(&arguments), nullptr,
                                                  nullptr, nullptr, nullptr, nullptr);
 }
@@ -275,9 +280,7 @@ void RuffleMovieBackend::SetCovered(bool covered) {
   // Booleans cannot be passed: a number stands for one.
   g_variant_builder_add(&arguments, "{sv}", "covered", g_variant_new_int32(covered));
   constexpr char kBody[] = "if (window.maruneFrames) window.maruneFrames.covered = covered;";
-  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view_.get()), kBody, -1,
-                                                 g_variant_builder_end(&arguments), nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+  RunInPage(kBody, arguments);
 }
 
 void RuffleMovieBackend::BecomeReady() {

@@ -49,6 +49,7 @@ class RuffleMovieBackend : public MovieBackend {
   void ConnectSignals();
   void Call(HostCall call);
   void Deliver(const HostCall& call);
+  void RunInPage(const char* body, GVariantBuilder& arguments);
   void Received(JSCValue* message);
   void SetCovered(bool covered);
   void BecomeReady();

@@ -135,13 +135,6 @@ constexpr char kScript[] = R"SCRIPT(
     for (let j = 0; j < a.length; ++j) if (!same(a[j], b[j])) return false;
     return true;
   }
-  function sameCalls(a, b) {
-    if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; i += 2) {
-      if (a[i] !== b[i] || !sameArguments(a[i + 1], b[i + 1])) return false;
-    }
-    return true;
-  }
 
   const FRAMEBUFFER = 0x8d40, READ_FRAMEBUFFER = 0x8ca8, DRAW_FRAMEBUFFER = 0x8ca9;
   const SCISSOR_TEST = 0x0c11;
@@ -231,11 +224,8 @@ constexpr char kScript[] = R"SCRIPT(
     state.calls = null;
     state.passing = false;
     if (!passed) {
+      // Calls that left off matching the last frame's (or found none) are a new picture.
       if (calls.length === 0) return;
-      if (state.last && sameCalls(calls, state.last)) {
-        counts.held++;
-        return;
-      }
       // A frame that nobody sees sets its state but leaves its pixels; the next seen one draws.
       const filled = filledBy(calls), before = state.filled;
       state.filled = filled;

@@ -7,7 +7,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/support/MainLoop.h"
@@ -116,41 +115,6 @@ TEST(MovieFramesChanged, TheNewTextAndANewSizeAreDrawnAsWithoutHolding) {
   EXPECT_EQ(held.text.Differences(drawn.text, 0), 0);
   EXPECT_EQ(held.resized.Differences(drawn.resized, 0), 0);
 }
-
-namespace {
-
-// Two squares of the same shape in one place, red and blue, each shown in turn for ten frames:
-// the frames of one square and of the other make the same calls on different objects.
-swf::Movie TakingTurnsMovie() {
-  using swf::Actions;
-  auto call = [](const std::string& object, const std::string& method,
-                 std::vector<Actions> arguments) {
-    return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
-  };
-  auto n = [](int value) { return Actions().PushInt(value); };
-  Actions squares;
-  for (auto [name, colour, depth] : {std::tuple{"red", 0xcc3333, 1}, {"blue", 0x3366cc, 2}}) {
-    const std::string clip = std::string("_root.") + name;
-    squares.Append(call("_root", "createEmptyMovieClip", {Actions().PushString(name), n(depth)}))
-        .Append(call(clip, "beginFill", {n(colour), n(100)}));
-    for (auto [x, y] : {std::pair{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}})
-      squares.Append(call(clip, x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
-    squares.Append(call(clip, "endFill", {}));
-  }
-  const Actions redShown = Actions().GetVariable("_root.red._visible");
-  swf::Movie movie(8);
-  movie.backgroundColor = 0xffffff;
-  movie.AddFrame(squares.SetVariable("_root.blue._visible", Actions().PushBool(false)));
-  movie.AddFrames(9);
-  movie.AddFrame(Actions()
-                     .SetVariable("_root.blue._visible", redShown)
-                     .SetVariable("_root.red._visible", Actions().Append(redShown).Not())
-                     .GotoFrame(1)
-                     .Play());
-  return movie;
-}
-
-}  // namespace
 
 // Frames that differ only in the objects they draw are not taken for one another.
 TEST(MovieFramesObjects, SquaresThatTakeTurnsAreBothShown) {

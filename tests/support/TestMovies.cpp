@@ -41,21 +41,29 @@ swf::Movie FrameMovie(const MovieFormat& format, int frames, const std::string& 
 
 namespace {
 
+Actions CallOn(const std::string& object, const std::string& method,
+               const std::vector<Actions>& arguments) {
+  return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
+}
+
+// Makes the clip `name` at `depth`, a rectangle filled with `colour` at the stage's top left.
+Actions FilledRectangle(const std::string& name, int depth, int colour, int alpha, int width,
+                        int height) {
+  auto n = [](int value) { return Actions().PushInt(value); };
+  const std::string clip = "_root." + name;
+  Actions draw = CallOn("_root", "createEmptyMovieClip", {Actions().PushString(name), n(depth)});
+  draw.Append(CallOn(clip, "beginFill", {n(colour), n(alpha)}));
+  for (auto [x, y] : {std::pair{0, 0}, {width, 0}, {width, height}, {0, height}, {0, 0}})
+    draw.Append(CallOn(clip, x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
+  return draw.Append(CallOn(clip, "endFill", {}));
+}
+
 // Makes the clip "box", a translucent rectangle at the stage's top left, and the device-text
 // field "label".
 Actions DrawBox(swf::Movie& movie) {
-  auto call = [](const std::string& object, const std::string& method,
-                 std::vector<Actions> arguments) {
-    return Actions().CallMethod(Actions().GetVariable(object), method, arguments).Pop();
-  };
-  auto n = [](int value) { return Actions().PushInt(value); };
-  Actions draw = call("_root", "createEmptyMovieClip", {Actions().PushString("box"), n(1)});
-  draw.Append(call("_root.box", "beginFill", {n(0x3366cc), n(60)}));
-  for (auto [x, y] : {std::pair{0, 0}, {120, 0}, {120, 80}, {0, 80}, {0, 0}})
-    draw.Append(call("_root.box", x == 0 && y == 0 ? "moveTo" : "lineTo", {n(x), n(y)}));
   movie.AddTextField(
       {.name = "label", .text = "MaRuNe", .x = 20, .y = 300, .font = "_sans", .fontSize = 24});
-  return draw.Append(call("_root.box", "endFill", {}));
+  return FilledRectangle("box", 1, 0x3366cc, 60, 120, 80);
 }
 
 }  // namespace
@@ -83,5 +91,22 @@ swf::Movie PointerMovie() {
                      .SetVariable("_root.box._x", Actions().GetVariable("_root._xmouse"))
                      .SetVariable("_root.box._y", Actions().GetVariable("_root._ymouse")));
   movie.AddFrame(Actions().GotoFrame(1).Play());
+  return movie;
+}
+
+swf::Movie TakingTurnsMovie() {
+  const Actions redShown = Actions().GetVariable("_root.red._visible");
+  swf::Movie movie(8);
+  movie.backgroundColor = 0xffffff;
+  movie.AddFrame(Actions()
+                     .Append(FilledRectangle("red", 1, 0xcc3333, 100, 200, 200))
+                     .Append(FilledRectangle("blue", 2, 0x3366cc, 100, 200, 200))
+                     .SetVariable("_root.blue._visible", Actions().PushBool(false)));
+  movie.AddFrames(9);
+  movie.AddFrame(Actions()
+                     .SetVariable("_root.blue._visible", redShown)
+                     .SetVariable("_root.red._visible", Actions().Append(redShown).Not())
+                     .GotoFrame(1)
+                     .Play());
   return movie;
 }

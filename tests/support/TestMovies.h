@@ -31,3 +31,6 @@ swf::Movie FrameMovie(const MovieFormat& format, int frames, const std::string& 
 swf::Movie DrawingMovie(bool animated);
 // The same box, put where the pointer is on every frame.
 swf::Movie PointerMovie();
+// Two squares of the same shape in one place, red and blue, each shown in turn for ten frames:
+// the frames of one square and of the other make the same calls on different objects.
+swf::Movie TakingTurnsMovie();
