@@ -10,8 +10,10 @@
 #include <sstream>
 
 #include "platform/flash/ConfinedPath.h"
+#include "platform/flash/DebugSectionStream.h"
 #include "platform/flash/GObjectRef.h"
 #include "platform/flash/HostCallbacks.h"
+#include "platform/flash/RuffleWasmBuild.h"
 #include "platform/flash/SwfRewriting.h"
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 constexpr char kRuffleUrl[] = "marune://course/ruffle/";
 constexpr char kMovieUrl[] = "marune://course/movie/";
 constexpr char kFlashType[] = "application/x-shockwave-flash";
+constexpr char kWasmType[] = "application/wasm";
 
 // Ruffle draws Flash's generic device fonts with its own font, which has no Chinese, even when
 // the web view draws device text; named fonts reach the view, so the generic names become the
@@ -46,7 +49,7 @@ std::string ContentType(const std::string& path) {
   static const std::pair<const char*, const char*> kTypes[] = {
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript"},
-      {".wasm", "application/wasm"},
+      {".wasm", kWasmType},
       {".map", "application/json"},
       {".json", "application/json"},
       {".swf", kFlashType},
@@ -111,6 +114,10 @@ GObjectRef<GInputStream> Body(const MovieScheme::Resource& resource, gint64& len
   GObjectRef<GFileInfo> info(g_file_input_stream_query_info(
       stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
   length = info.get() ? g_file_info_get_size(info.get()) : -1;
+  if (resource.withoutDebugSections) {
+    length = -1;  // known only once the sections have gone by
+    return WithoutDebugSections(G_INPUT_STREAM(stream.get()));
+  }
   return GObjectRef<GInputStream>(G_INPUT_STREAM(g_object_ref(stream.get())));
 }
 
@@ -140,7 +147,9 @@ void Respond(WebKitURISchemeRequest* request, MovieScheme::Resource resource) {
 }  // namespace
 
 MovieScheme::MovieScheme(RuffleOptions options, std::string ruffleFolder)
-    : options_(std::move(options)), ruffleFolder_(std::move(ruffleFolder)) {}
+    : options_(std::move(options)),
+      ruffleFolder_(std::move(ruffleFolder)),
+      earlyWasm_(WasmBuildThePageLoads(ruffleFolder_)) {}
 
 void MovieScheme::SetMovie(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -162,7 +171,7 @@ MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
   if (!path) return {};
   const std::string ruffle = "/ruffle/", movie = "/movie/";
   if (*path == "/player.html") return Page();
-  if (path->rfind(ruffle, 0) == 0) return ServedFile(ruffleFolder_, path->substr(ruffle.size()));
+  if (path->rfind(ruffle, 0) == 0) return RuffleFile(path->substr(ruffle.size()));
   if (path->rfind(movie, 0) == 0) return MovieFile(path->substr(movie.size()));
   return {};
 }
@@ -170,7 +179,14 @@ MovieScheme::Resource MovieScheme::Lookup(const std::string& uriPath) const {
 MovieScheme::Resource MovieScheme::Page() const {
   return Found("text/html; charset=utf-8",
                PlayerPage(options_, kRuffleUrl, kMovieUrl + EscapedName(movieName_), kMovieUrl,
-                          stageColour_));
+                          stageColour_, earlyWasm_));
+}
+
+// Ruffle's wasm goes without its debugging sections: the player is ready sooner.
+MovieScheme::Resource MovieScheme::RuffleFile(const std::string& relative) const {
+  Resource file = ServedFile(ruffleFolder_, relative);
+  file.withoutDebugSections = file.contentType == kWasmType;
+  return file;
 }
 
 MovieScheme::Resource MovieScheme::MovieFile(const std::string& relative) const {

@@ -34,6 +34,7 @@ class MovieScheme {
     std::string contentType;
     std::string content;  // made by the host: the page, the movie with the host's actions
     std::string file;     // or else a file served as it lies, streamed from its real path
+    bool withoutDebugSections = false;  // a wasm file streamed without its debugging sections
   };
   // What a request for `uriPath` (the URI's path, still percent-encoded) gets.
   Resource Lookup(const std::string& uriPath) const;
@@ -43,10 +44,12 @@ class MovieScheme {
 
  private:
   Resource Page() const;
+  Resource RuffleFile(const std::string& relative) const;
   Resource MovieFile(const std::string& relative) const;
 
   RuffleOptions options_;
   std::string ruffleFolder_;
+  std::string earlyWasm_;  // the wasm build the page compiles before Ruffle asks for it
   std::string movieFolder_;
   std::string movieName_;
   std::optional<uint32_t> stageColour_;

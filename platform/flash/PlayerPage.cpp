@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -17,7 +18,7 @@ constexpr char kPage[] = R"PAGE(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta http-equiv="Content-Security-Policy" content="@POLICY@">
-<style>
+@EARLY@<style>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: @BACKGROUND@; }
 ruffle-player { display: block; width: 100%; height: 100%; }
 /* Until its first frame is drawn Ruffle's canvas is opaque black: a curtain of the page's own
@@ -111,6 +112,36 @@ ruffle-player { display: block; width: 100%; height: 100%; }
 </html>
 )PAGE";
 
+// Ruffle asks for its wasm once ruffle.js, its core script and its feature tests have run; the
+// page has the build Ruffle will ask for compiled from its first line on, and hands Ruffle that
+// module. Ruffle's own fetch of the file then streams nothing. Should the early compile fail,
+// Ruffle's load goes on as without it.
+constexpr char kEarlyCompile[] = R"SCRIPT("use strict";
+(function () {
+  const url = "@WASM@";
+  const fetchFile = window.fetch.bind(window);
+  const compiled = WebAssembly.compileStreaming(fetchFile(url));
+  compiled.catch(() => {});
+  let asked = false;
+  window.fetch = function (resource, options) {
+    if (asked || String(resource) !== url) return fetchFile(resource, options);
+    asked = true;
+    window.fetch = fetchFile;
+    const headers = { "Content-Type": "application/wasm" };
+    return Promise.resolve(new Response(new ArrayBuffer(0), { headers }));
+  };
+  const instantiateStreaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function (source, imports) {
+    if (!asked) return instantiateStreaming.call(WebAssembly, source, imports);
+    WebAssembly.instantiateStreaming = instantiateStreaming;
+    const instantiate = (module) =>
+      WebAssembly.instantiate(module, imports).then((instance) => ({ module, instance }));
+    const load = () => instantiateStreaming.call(WebAssembly, fetchFile(url), imports);
+    return compiled.then(instantiate, load);
+  };
+})();
+)SCRIPT";
+
 void Fill(std::string& page, const std::string& mark, const std::string& value) {
   for (size_t at = page.find(mark); at != std::string::npos;
        at = page.find(mark, at + value.size()))
@@ -120,6 +151,13 @@ void Fill(std::string& page, const std::string& mark, const std::string& value) 
 bool PlainName(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(),
                                       [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
+// A file name of Ruffle's own: letters, digits, dots, dashes.
+bool FileName(const std::string& name) {
+  return !name.empty() && name[0] != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+  });
 }
 
 // Only a plain renderer name reaches the page; anything else leaves Ruffle's own choice.
@@ -159,8 +197,11 @@ std::string ScriptPolicy(const std::string& page, const std::string& ruffleUrl) 
 
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
                        const std::string& movieUrl, const std::string& baseUrl,
-                       std::optional<uint32_t> stageColour) {
+                       std::optional<uint32_t> stageColour, const std::string& wasmFile) {
   std::string page = kPage;
+  Fill(page, "@EARLY@",
+       FileName(wasmFile) ? std::string("<script>") + kEarlyCompile + "</script>\n" : "");
+  Fill(page, "@WASM@", ruffleUrl + wasmFile);
   char colour[8] = "";
   if (stageColour) std::snprintf(colour, sizeof colour, "#%06x", *stageColour & 0xffffffu);
   Fill(page, "@BACKGROUND@", stageColour ? colour : "transparent");

@@ -28,9 +28,12 @@ struct RuffleOptions {
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative
 // loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`. Until the movie draws,
 // the page shows its stage colour (0xRRGGBB), or lets the window show through when it has none.
+// `wasmFile`, when given, is the build of Ruffle's wasm that Ruffle will load: the page starts
+// compiling it before Ruffle asks.
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
                        const std::string& movieUrl, const std::string& baseUrl,
-                       std::optional<uint32_t> stageColour = std::nullopt);
+                       std::optional<uint32_t> stageColour = std::nullopt,
+                       const std::string& wasmFile = "");
 
 // The script message handler's name that the page posts to.
 inline constexpr char kPlayerMessageHandler[] = "marune";

@@ -138,10 +138,17 @@ struct RuffleMovieBackend::Signals {
   }
 };
 
-// Without SIMD in JavaScriptCore Ruffle loads its wasm build that uses no extensions: that
-// build has the player ready about 100 ms sooner and runs a movie at the same cost. A value
-// already in the environment is left as it is.
-void RuffleMovieBackend::PrepareWebProcesses() { setenv("JSC_useWasmSIMD", "0", 0); }
+// How the web processes' JavaScriptCore runs Ruffle; a value already in the environment is left
+// as it is.
+//  - Without SIMD Ruffle loads its wasm build that uses no extensions: that build has the player
+//    ready about 100 ms sooner and runs a movie at the same cost.
+//  - The top wasm tier takes over a function only after 20 times the default count of calls and
+//    loops: while Ruffle starts, that tier's long compiles no longer delay the quick tier's
+//    (start-up 10 % sooner), and a playing movie costs no more.
+void RuffleMovieBackend::PrepareWebProcesses() {
+  setenv("JSC_useWasmSIMD", "0", 0);
+  setenv("JSC_thresholdForOMGOptimizeAfterWarmUp", "1000000", 0);
+}
 
 RuffleMovieBackend::RuffleMovieBackend(RuffleOptions options)
     : context_(NewContext()),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/flash/RuffleFolder.h"
+#include "platform/flash/RuffleWasmBuild.h"
 #include "tests/support/CourseCopy.h"
 #include "tests/support/FakePrograms.h"
 #include "tests/support/HostProcess.h"
@@ -113,6 +115,34 @@ TEST(MovieView, ThePageAndTheViewUseTheSettingsChosenForThisMachine) {
   EXPECT_EQ(harness.Evaluate("return String(window.RufflePlayer.config.preferredRenderer) + ' ' + "
                              "window.RufflePlayer.config.deviceFontRenderer;"),
             chosen.renderer + " canvas");
+}
+
+// Ruffle's wasm streams once: the page compiles the build Ruffle picks from its first line on,
+// and Ruffle runs on that module, its own fetch and instantiation handed back as they were.
+TEST(MovieView, RuffleRunsOnTheWasmBuildThatThePageCompiledEarly) {
+  MovieHarness harness;
+  const std::string build = WasmBuildThePageLoads(RuffleFolder());
+  ASSERT_FALSE(build.empty()) << "the web processes run without SIMD";
+  std::vector<std::string> loads;  // Ruffle's files, in the order their loads start
+  g_signal_connect(
+      harness.backend->Widget(), "resource-load-started",
+      G_CALLBACK(+[](WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                     gpointer loads) {
+        const std::string uri = webkit_web_resource_get_uri(resource);
+        if (uri.find("/ruffle/") != std::string::npos)
+          static_cast<std::vector<std::string>*>(loads)->push_back(uri.substr(uri.rfind('/') + 1));
+      }),
+      &loads);
+  harness.Play(swf::Movie(8).AddFrame(swf::Actions().FSCommand("started", "").Stop()));
+  ASSERT_TRUE(harness.WaitForCommands(1));
+  ASSERT_FALSE(loads.empty());
+  EXPECT_EQ(loads.front(), build);  // before ruffle.js
+  EXPECT_EQ(std::count(loads.begin(), loads.end(), build), 1);
+  EXPECT_NE(std::find(loads.begin(), loads.end(), "ruffle.js"), loads.end());
+  EXPECT_EQ(harness.Evaluate(R"(
+      const native = (f) => /\[native code\]/.test(String(f));
+      return native(window.fetch) + " " + native(WebAssembly.instantiateStreaming);)"),
+            "true true");
 }
 
 namespace {

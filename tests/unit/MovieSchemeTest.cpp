@@ -145,3 +145,31 @@ TEST_F(MovieSchemeTest, ServesTheStartUpJumpInTheMovieOnlyUntilTheMovieIsServed)
   EXPECT_EQ(served.substr(at + jump.size(), 3), std::string("\0\x40\x00", 3));
   EXPECT_EQ(scheme.Lookup("/movie/version.txt").content, served);  // a reload gets it again
 }
+
+TEST(MovieSchemePage, CompilesTheNamedWasmBuildEarlyAndNothingElse) {
+  const std::string named =
+      PlayerPage({}, "marune://course/ruffle/", "m.swf", "base/", {}, "72a20ef1c0b8ceb37720.wasm");
+  EXPECT_NE(named.find("const url = \"marune://course/ruffle/72a20ef1c0b8ceb37720.wasm\""),
+            std::string::npos);
+  EXPECT_NE(named.find("compileStreaming"), std::string::npos);
+  // Each inline script is in the policy: the early one adds its own hash.
+  const auto hashes = [](const std::string& page) {
+    size_t count = 0;
+    for (size_t at = page.find("'sha256-"); at != std::string::npos;
+         at = page.find("'sha256-", at + 1))
+      ++count;
+    return count;
+  };
+  for (const char* odd : {"", "../core.wasm", "a\"b.wasm", ".hidden.wasm"}) {
+    const std::string page = PlayerPage({}, "marune://course/ruffle/", "m.swf", "base/", {}, odd);
+    EXPECT_EQ(page.find("compileStreaming"), std::string::npos) << odd;
+    EXPECT_EQ(hashes(page) + 1, hashes(named)) << odd;
+  }
+}
+
+TEST_F(MovieSchemeTest, StreamsOnlyRufflesWasmWithoutItsDebuggingSections) {
+  course.Write("own.wasm", "course");
+  EXPECT_TRUE(scheme.Lookup("/ruffle/core.wasm").withoutDebugSections);
+  EXPECT_FALSE(scheme.Lookup("/ruffle/ruffle.js").withoutDebugSections);
+  EXPECT_FALSE(scheme.Lookup("/movie/own.wasm").withoutDebugSections);
+}
