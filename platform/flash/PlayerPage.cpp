@@ -112,31 +112,54 @@ ruffle-player { display: block; width: 100%; height: 100%; }
 </html>
 )PAGE";
 
-// Ruffle asks for its wasm once ruffle.js, its core script and its feature tests have run; the
-// page has the build Ruffle will ask for compiled from its first line on, and hands Ruffle that
-// module. Ruffle's own fetch of the file then streams nothing. Should the early compile fail,
-// Ruffle's load goes on as without it.
-constexpr char kEarlyCompile[] = R"SCRIPT("use strict";
+// Ruffle asks for its wasm once ruffle.js, its core script and its feature tests have run, and
+// for the movie once its player is built. The page fetches the movie and compiles the wasm build
+// that Ruffle will ask for from its first line on, and hands Ruffle what it asks for, once each:
+// the movie's response, and for the wasm an empty file in place of the one streamed already,
+// with the compiled module for Ruffle's instantiation. Should the early compile fail, Ruffle's
+// load of the wasm goes on as without it.
+constexpr char kEarlyLoads[] = R"SCRIPT("use strict";
 (function () {
-  const url = "@WASM@";
   const fetchFile = window.fetch.bind(window);
-  const compiled = WebAssembly.compileStreaming(fetchFile(url));
-  compiled.catch(() => {});
-  let asked = false;
-  window.fetch = function (resource, options) {
-    if (asked || String(resource) !== url) return fetchFile(resource, options);
-    asked = true;
-    window.fetch = fetchFile;
-    const headers = { "Content-Type": "application/wasm" };
-    return Promise.resolve(new Response(new ArrayBuffer(0), { headers }));
+  const address = (resource) => {
+    try {
+      return new URL(resource instanceof Request ? resource.url : String(resource), document.baseURI)
+        .href;
+    } catch (error) {
+      return "";
+    }
   };
+  const responses = new Map();  // the early fetches' responses by address, until handed out
+  const movie = fetchFile("@MOVIE@");
+  movie.catch(() => {});
+  responses.set(address("@MOVIE@"), movie);
+  const wasm = "@WASM@" && address("@WASM@");
+  const compiled = wasm ? WebAssembly.compileStreaming(fetchFile(wasm)) : null;
+  if (compiled) compiled.catch(() => {});
+  let wasmAsked = false;
+  window.fetch = function (resource, options) {
+    const at = address(resource);
+    let response = responses.get(at);
+    if (response) {
+      responses.delete(at);
+    } else if (at === wasm && !wasmAsked) {
+      wasmAsked = true;
+      const headers = { "Content-Type": "application/wasm" };
+      response = Promise.resolve(new Response(new ArrayBuffer(0), { headers }));
+    } else {
+      return fetchFile(resource, options);
+    }
+    if (!responses.size && (wasmAsked || !wasm)) window.fetch = fetchFile;
+    return response;
+  };
+  if (!compiled) return;
   const instantiateStreaming = WebAssembly.instantiateStreaming;
   WebAssembly.instantiateStreaming = function (source, imports) {
-    if (!asked) return instantiateStreaming.call(WebAssembly, source, imports);
+    if (!wasmAsked) return instantiateStreaming.call(WebAssembly, source, imports);
     WebAssembly.instantiateStreaming = instantiateStreaming;
     const instantiate = (module) =>
       WebAssembly.instantiate(module, imports).then((instance) => ({ module, instance }));
-    const load = () => instantiateStreaming.call(WebAssembly, fetchFile(url), imports);
+    const load = () => instantiateStreaming.call(WebAssembly, fetchFile(wasm), imports);
     return compiled.then(instantiate, load);
   };
 })();
@@ -199,9 +222,8 @@ std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUr
                        const std::string& movieUrl, const std::string& baseUrl,
                        std::optional<uint32_t> stageColour, const std::string& wasmFile) {
   std::string page = kPage;
-  Fill(page, "@EARLY@",
-       FileName(wasmFile) ? std::string("<script>") + kEarlyCompile + "</script>\n" : "");
-  Fill(page, "@WASM@", ruffleUrl + wasmFile);
+  Fill(page, "@EARLY@", std::string("<script>") + kEarlyLoads + "</script>\n");
+  Fill(page, "@WASM@", FileName(wasmFile) ? ruffleUrl + wasmFile : "");
   char colour[8] = "";
   if (stageColour) std::snprintf(colour, sizeof colour, "#%06x", *stageColour & 0xffffffu);
   Fill(page, "@BACKGROUND@", stageColour ? colour : "transparent");

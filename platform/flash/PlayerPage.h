@@ -28,8 +28,8 @@ struct RuffleOptions {
 // The page for the movie at `movieUrl` (percent-encoded, relative to the page), whose relative
 // loads resolve against `baseUrl`; Ruffle's files are at `ruffleUrl`. Until the movie draws,
 // the page shows its stage colour (0xRRGGBB), or lets the window show through when it has none.
-// `wasmFile`, when given, is the build of Ruffle's wasm that Ruffle will load: the page starts
-// compiling it before Ruffle asks.
+// The page fetches the movie before Ruffle asks for it; `wasmFile`, when given, is the build of
+// Ruffle's wasm that Ruffle will load, which the page compiles before Ruffle asks.
 std::string PlayerPage(const RuffleOptions& options, const std::string& ruffleUrl,
                        const std::string& movieUrl, const std::string& baseUrl,
                        std::optional<uint32_t> stageColour = std::nullopt,

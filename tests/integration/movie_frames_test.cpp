@@ -57,7 +57,7 @@ TEST_P(MovieFrames, OnlyFramesThatChangeThePictureAreDrawn) {
   RunMainLoopFor(1000);  // drawn, and the curtain lifted
   const long drawnBefore = DrawnFrames(harness);
   const Picture before = Shown(harness);
-  RunMainLoopFor(1000);
+  RunMainLoopFor(1500);  // the animation's lap is a second: half a lap on, its box is elsewhere
   const long drawn = DrawnFrames(harness) - drawnBefore;
   const Picture after = Shown(harness);
 

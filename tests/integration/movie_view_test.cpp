@@ -117,28 +117,32 @@ TEST(MovieView, ThePageAndTheViewUseTheSettingsChosenForThisMachine) {
             chosen.renderer + " canvas");
 }
 
-// Ruffle's wasm streams once: the page compiles the build Ruffle picks from its first line on,
-// and Ruffle runs on that module, its own fetch and instantiation handed back as they were.
-TEST(MovieView, RuffleRunsOnTheWasmBuildThatThePageCompiledEarly) {
+// Ruffle's wasm and the movie stream once each, from the page's first line on: the page compiles
+// the wasm build Ruffle picks and fetches the movie, Ruffle runs on them, and its own fetch and
+// instantiation are handed back as they were.
+TEST(MovieView, RuffleRunsOnTheWasmAndTheMovieThatThePageLoadedEarly) {
   MovieHarness harness;
   const std::string build = WasmBuildThePageLoads(RuffleFolder());
   ASSERT_FALSE(build.empty()) << "the web processes run without SIMD";
-  std::vector<std::string> loads;  // Ruffle's files, in the order their loads start
+  std::vector<std::string> loads;  // the file names, in the order their loads start
   g_signal_connect(
       harness.backend->Widget(), "resource-load-started",
       G_CALLBACK(+[](WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                      gpointer loads) {
         const std::string uri = webkit_web_resource_get_uri(resource);
-        if (uri.find("/ruffle/") != std::string::npos)
-          static_cast<std::vector<std::string>*>(loads)->push_back(uri.substr(uri.rfind('/') + 1));
+        static_cast<std::vector<std::string>*>(loads)->push_back(uri.substr(uri.rfind('/') + 1));
       }),
       &loads);
   harness.Play(swf::Movie(8).AddFrame(swf::Actions().FSCommand("started", "").Stop()));
   ASSERT_TRUE(harness.WaitForCommands(1));
-  ASSERT_FALSE(loads.empty());
-  EXPECT_EQ(loads.front(), build);  // before ruffle.js
-  EXPECT_EQ(std::count(loads.begin(), loads.end(), build), 1);
-  EXPECT_NE(std::find(loads.begin(), loads.end(), "ruffle.js"), loads.end());
+  const auto first = [&](const std::string& name) {
+    return std::find(loads.begin(), loads.end(), name) - loads.begin();
+  };
+  for (const std::string& name : {build, std::string("version.txt")}) {
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), name), 1) << name;
+    EXPECT_LT(first(name), first("ruffle.js")) << name;
+  }
+  EXPECT_LT(first("ruffle.js"), static_cast<long>(loads.size()));
   EXPECT_EQ(harness.Evaluate(R"(
       const native = (f) => /\[native code\]/.test(String(f));
       return native(window.fetch) + " " + native(WebAssembly.instantiateStreaming);)"),

@@ -146,24 +146,17 @@ TEST_F(MovieSchemeTest, ServesTheStartUpJumpInTheMovieOnlyUntilTheMovieIsServed)
   EXPECT_EQ(scheme.Lookup("/movie/version.txt").content, served);  // a reload gets it again
 }
 
-TEST(MovieSchemePage, CompilesTheNamedWasmBuildEarlyAndNothingElse) {
-  const std::string named =
-      PlayerPage({}, "marune://course/ruffle/", "m.swf", "base/", {}, "72a20ef1c0b8ceb37720.wasm");
-  EXPECT_NE(named.find("const url = \"marune://course/ruffle/72a20ef1c0b8ceb37720.wasm\""),
+TEST(MovieSchemePage, FetchesTheMovieEarlyAndCompilesOnlyANamedWasmBuild) {
+  const std::string named = PlayerPage({}, "marune://course/ruffle/", "marune://course/movie/m.swf",
+                                       "base/", {}, "72a20ef1c0b8ceb37720.wasm");
+  EXPECT_NE(named.find("const wasm = \"marune://course/ruffle/72a20ef1c0b8ceb37720.wasm\""),
             std::string::npos);
   EXPECT_NE(named.find("compileStreaming"), std::string::npos);
-  // Each inline script is in the policy: the early one adds its own hash.
-  const auto hashes = [](const std::string& page) {
-    size_t count = 0;
-    for (size_t at = page.find("'sha256-"); at != std::string::npos;
-         at = page.find("'sha256-", at + 1))
-      ++count;
-    return count;
-  };
   for (const char* odd : {"", "../core.wasm", "a\"b.wasm", ".hidden.wasm"}) {
-    const std::string page = PlayerPage({}, "marune://course/ruffle/", "m.swf", "base/", {}, odd);
-    EXPECT_EQ(page.find("compileStreaming"), std::string::npos) << odd;
-    EXPECT_EQ(hashes(page) + 1, hashes(named)) << odd;
+    const std::string page =
+        PlayerPage({}, "marune://course/ruffle/", "marune://course/movie/m.swf", "base/", {}, odd);
+    EXPECT_NE(page.find("const wasm = \"\" &&"), std::string::npos) << odd;
+    EXPECT_NE(page.find("fetchFile(\"marune://course/movie/m.swf\")"), std::string::npos) << odd;
   }
 }
 
