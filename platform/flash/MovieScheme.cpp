@@ -111,13 +111,13 @@ GObjectRef<GInputStream> Body(const MovieScheme::Resource& resource, gint64& len
   GObjectRef<GFile> file(g_file_new_for_path(resource.file.c_str()));
   GObjectRef<GFileInputStream> stream(g_file_read(file.get(), nullptr, nullptr));
   if (!stream.get()) return {};
-  GObjectRef<GFileInfo> info(g_file_input_stream_query_info(
-      stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
-  length = info.get() ? g_file_info_get_size(info.get()) : -1;
   if (resource.withoutDebugSections) {
     length = -1;  // known only once the sections have gone by
     return WithoutDebugSections(G_INPUT_STREAM(stream.get()));
   }
+  GObjectRef<GFileInfo> info(g_file_input_stream_query_info(
+      stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
+  length = info.get() ? g_file_info_get_size(info.get()) : -1;
   return GObjectRef<GInputStream>(G_INPUT_STREAM(g_object_ref(stream.get())));
 }
 

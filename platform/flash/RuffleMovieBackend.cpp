@@ -144,7 +144,8 @@ struct RuffleMovieBackend::Signals {
 //    ready about 100 ms sooner and runs a movie at the same cost.
 //  - The top wasm tier takes over a function only after 20 times the default count of calls and
 //    loops: while Ruffle starts, that tier's long compiles no longer delay the quick tier's
-//    (start-up 10 % sooner), and a playing movie costs no more.
+//    (start-up 10 % sooner). A movie costs no more once it has played a few seconds; before,
+//    about 2 % of a core more at rest.
 void RuffleMovieBackend::PrepareWebProcesses() {
   setenv("JSC_useWasmSIMD", "0", 0);
   setenv("JSC_thresholdForOMGOptimizeAfterWarmUp", "1000000", 0);

@@ -121,10 +121,11 @@ TEST(MovieView, ThePageAndTheViewUseTheSettingsChosenForThisMachine) {
 // the wasm build Ruffle picks and fetches the movie, Ruffle runs on them, and its own fetch and
 // instantiation are handed back as they were.
 TEST(MovieView, RuffleRunsOnTheWasmAndTheMovieThatThePageLoadedEarly) {
+  std::vector<std::string> loads;  // the file names, in the order their loads start; outlives
+                                   // the view that adds to it
   MovieHarness harness;
   const std::string build = WasmBuildThePageLoads(RuffleFolder());
   ASSERT_FALSE(build.empty()) << "the web processes run without SIMD";
-  std::vector<std::string> loads;  // the file names, in the order their loads start
   g_signal_connect(
       harness.backend->Widget(), "resource-load-started",
       G_CALLBACK(+[](WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,

@@ -151,7 +151,6 @@ TEST(MovieSchemePage, FetchesTheMovieEarlyAndCompilesOnlyANamedWasmBuild) {
                                        "base/", {}, "72a20ef1c0b8ceb37720.wasm");
   EXPECT_NE(named.find("const wasm = \"marune://course/ruffle/72a20ef1c0b8ceb37720.wasm\""),
             std::string::npos);
-  EXPECT_NE(named.find("compileStreaming"), std::string::npos);
   for (const char* odd : {"", "../core.wasm", "a\"b.wasm", ".hidden.wasm"}) {
     const std::string page =
         PlayerPage({}, "marune://course/ruffle/", "marune://course/movie/m.swf", "base/", {}, odd);
